@@ -1,0 +1,58 @@
+# Top-level wrapper around CMake.
+#   make build  - the program and the database tool (build/veldrix, build/veldrix-admin)
+#   make run    - build, create demo/ with a demo database when missing, start there
+#   make test   - sanitizer build of everything, then every test through CTest
+#   make bench  - storage benchmarks against SQLite
+#   make fuzz   - longer random-input runs over the parsers
+# The packages this needs are checked first; as root on a machine that lacks
+# one, it is installed with apt-get, otherwise its name is printed.
+
+JOBS      ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
+BUILD     := build
+TESTBUILD := build/test
+PACKAGES  := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev locales
+
+.PHONY: all build run test bench fuzz deps clean install
+
+all: build
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null || exit 1; \
+	  else \
+	    echo "missing Debian packages:$$missing (install them with apt-get)"; exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target veldrix veldrix-admin
+
+run: build
+	@if [ ! -e demo/veldrix.hdr ]; then $(BUILD)/veldrix-admin init --demo demo || exit 1; fi
+	@cd demo && ../$(BUILD)/veldrix
+
+test: deps
+	@cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON >/dev/null
+	@cmake --build $(TESTBUILD) -j $(JOBS)
+	@cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target vxbench
+	@$(BUILD)/bench/vxbench
+
+fuzz: deps
+	@cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON >/dev/null
+	@cmake --build $(TESTBUILD) -j $(JOBS) --target vxfuzz
+	@$(TESTBUILD)/tests/vxfuzz 2000000
+
+install: build
+	@cmake --install $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,5 @@
+#include "platform/errnum.h"
+
+namespace vx {
+int errnum = 0;
+}

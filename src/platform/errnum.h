@@ -1,0 +1,24 @@
+// The process-wide error number.
+//
+// Positive values are the operating system's error numbers, stored by the
+// file layer when a file operation fails (from errno, right after the call).
+// Negative values are the system's own codes: -42 .. -45 from number parsing,
+// -46 "out of disk space" and -47 "I/O error" from the output engine, -9
+// duplicate keys.  0 means no error.  The texts live with the database
+// handles (errtext).
+#pragma once
+
+namespace vx {
+
+extern int errnum;
+
+constexpr int ERR_NOMEM = 8;
+constexpr int ERR_DUPKEY = -9;
+constexpr int ERR_NOTNUMBER = -42;
+constexpr int ERR_FRACTION = -43;
+constexpr int ERR_TOOBIG = -44;
+constexpr int ERR_FRACTIONLONG = -45;
+constexpr int ERR_DISKFULL = -46;
+constexpr int ERR_IO = -47;
+
+}  // namespace vx

@@ -1,0 +1,130 @@
+// The platform interface: the one seam between the system and the machine.
+//
+// It stands in for the PC services the system was built around (BIOS
+// keyboard, text display, speaker and timer, serial and printer ports, the
+// clock, disk-free figure, environment, process exit).  Two backends exist:
+// the terminal backend (ncursesw, src/platform/terminal*.cpp) for the real
+// program and the scripted backend (scripted.h) for tests.
+//
+// Coordinates here are 0-based: row 0..24, column 0..79.  A cell is the PC
+// text cell: low byte the character (code page 437, with the system's own
+// line-drawing codes 0x82-0x99 already translated by the console), high byte
+// the PC attribute (low nibble foreground, bit 3 intensity, high nibble
+// background, bit 7 blink).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+
+// One key as the PC keyboard service gives it.  ch != 0: a character key;
+// ch == 0: an extended key named by scan (F1 = 59 ... F10 = 68, Home 71,
+// Up 72, PgUp 73, Left 75, Right 77, End 79, Down 80, PgDn 81, Del 83,
+// Ctrl-Left 115, Ctrl-Right 116, Ctrl-End 117).
+struct RawKey {
+  uint8_t ch = 0;
+  uint8_t scan = 0;
+};
+
+// Local date and time of day.
+struct LocalTime {
+  int year = 1987;   // full year, e.g. 1987
+  int month = 1;     // 1-12
+  int day = 1;       // 1-31
+  long seconds = 0;  // seconds since midnight, 0..86399
+};
+
+// Serial status word bits (high byte line status, low byte modem status).
+constexpr uint16_t kSerialTimeout = 0x8000;
+
+// Printer status byte bits, as on the PC.
+constexpr uint8_t kPrinterTimeout = 0x01;
+constexpr uint8_t kPrinterIoError = 0x08;
+constexpr uint8_t kPrinterSelected = 0x10;
+constexpr uint8_t kPrinterOutOfPaper = 0x20;
+constexpr uint8_t kPrinterNotBusy = 0x80;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- console life cycle ---
+  // Takes the display and keyboard (the terminal backend starts curses).
+  // Returns "" on success, else the one-line reason the console cannot be
+  // used (for example a terminal smaller than 80x25); the caller prints it.
+  virtual std::string consoleopen() = 0;
+  // Gives the display back (the terminal backend ends curses).  Safe to call
+  // when the console is not open.
+  virtual void consoleclose() = 0;
+
+  // --- keyboard ---
+  // Waits for one key.  Never returns keys the PC could not produce.
+  virtual RawKey waitkey() = 0;
+  // True when a key is waiting (waitkey would not block).
+  virtual bool keywaiting() = 0;
+
+  // --- display ---
+  virtual void putcell(int row, int col, uint16_t cell) = 0;
+  virtual void setcursor(int row, int col) = 0;
+  // Makes what putcell/setcursor did visible.
+  virtual void present() = 0;
+  // The text video mode: 3 colour, 7 monochrome.
+  virtual int videomode() = 0;
+  virtual void setvideomode(int mode) = 0;
+
+  // --- speaker and timer (ticks of 18.2 Hz) ---
+  // Plays a tone of the timer divisor for n ticks; the time is waited.
+  virtual void tone(unsigned divisor, unsigned ticks) = 0;
+  virtual void waitticks(unsigned ticks) = 0;
+
+  // --- clock ---
+  virtual LocalTime now() = 0;
+
+  // --- serial lines, port 0..3 = COM1..COM4 ---
+  // Initialises the port with the PC parameter byte; returns the status word
+  // (kSerialTimeout set when the line cannot be used).
+  virtual uint16_t serialinit(int port, uint8_t params) = 0;
+  // Sends one byte; returns the status word.
+  virtual uint16_t serialsend(int port, uint8_t byte) = 0;
+
+  // --- printers, port 0..2 = LPT1..LPT3; each returns the status byte ---
+  virtual uint8_t printerinit(int port) = 0;
+  virtual uint8_t printersend(int port, uint8_t byte) = 0;
+  virtual uint8_t printerstatus(int port) = 0;
+  // Ends the current job: a spooled job is handed over here.
+  virtual void printerclose(int port) = 0;
+
+  // --- disk, environment, process ---
+  // Free bytes on the file system holding the current directory.
+  virtual uint64_t freebytes() = 0;
+  virtual bool stdinisconsole() = 0;
+  // The value of an environment variable, or nullptr when it is not set.
+  virtual const char* envvar(const char* name) = 0;
+  // Ctrl-Break (here: Ctrl-C, Ctrl-Z, Ctrl-\ as signals) checking.
+  virtual void setbreakcheck(bool on) = 0;
+  // Writes text to standard output (fatal messages, closing lines).
+  virtual void writeout(const std::string& text) = 0;
+  // Ends the process with the status.  The scripted backend throws
+  // ScriptEnd instead, so a test can catch the end of a run.
+  [[noreturn]] virtual void exitprocess(int status) = 0;
+
+  // Routine run when the session is ended from outside (SIGHUP, SIGTERM):
+  // the shell installs one that closes the database and the settings file
+  // and then calls exitprocess.  The backend calls it from a key wait, never
+  // from inside a signal handler.
+  void setshutdownhook(void (*hook)()) { shutdownhook_ = hook; }
+
+ protected:
+  void (*shutdownhook_)() = nullptr;
+};
+
+// The platform in use.  REQUIRES: setplatform was called before any use.
+Platform& platform();
+// Installs p (not owned) as the platform in use.
+void setplatform(Platform* p);
+
+}  // namespace vx
