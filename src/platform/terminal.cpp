@@ -1,0 +1,2 @@
+// Terminal backend (ncursesw): placeholder until the backend lands.
+namespace vx {}
