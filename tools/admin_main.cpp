@@ -1,0 +1,2 @@
+// veldrix-admin: placeholder until the database tool lands.
+int main() { return 2; }
