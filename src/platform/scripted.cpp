@@ -1,0 +1,141 @@
+// Scripted backend: keys from a queue, cells into an array, a fake clock.
+#include "platform/scripted.h"
+
+namespace vx {
+
+namespace {
+
+// Days since 1 January 1970 of a civil date, and back (proleptic Gregorian).
+long daysfromcivil(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void civilfromdays(long z, int& y, int& m, int& d) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+}  // namespace
+
+ScriptedPlatform::ScriptedPlatform() { setclock(1987, 1, 5, 9 * 3600); }
+
+void ScriptedPlatform::type(const std::string& text) {
+  for (unsigned char c : text) keys_.push_back(RawKey{c, 0});
+}
+
+void ScriptedPlatform::key(uint8_t ch, uint8_t scan) { keys_.push_back(RawKey{ch, scan}); }
+
+void ScriptedPlatform::setclock(int year, int month, int day, long seconds) {
+  days_ = daysfromcivil(year, month, day);
+  seconds_ = static_cast<double>(seconds);
+}
+
+void ScriptedPlatform::advance(long seconds) {
+  seconds_ += static_cast<double>(seconds);
+  while (seconds_ >= 86400) {
+    seconds_ -= 86400;
+    ++days_;
+  }
+}
+
+std::string ScriptedPlatform::consoleopen() {
+  open_ = true;
+  return "";
+}
+
+RawKey ScriptedPlatform::waitkey() {
+  if (keys_.empty() && onempty_ != nullptr) onempty_(*this);
+  if (keys_.empty()) throw ScriptEnd{};
+  RawKey k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void ScriptedPlatform::putcell(int row, int col, uint16_t cell) {
+  if (row < 0 || row >= kScreenRows || col < 0 || col >= kScreenCols) return;
+  cells_[row * kScreenCols + col] = cell;
+  puts_.push_back(Put{row, col, cell});
+}
+
+void ScriptedPlatform::tone(unsigned divisor, unsigned ticks) {
+  tones_.push_back(Tone{divisor, ticks});
+  waitticks(ticks);
+}
+
+void ScriptedPlatform::waitticks(unsigned ticks) {
+  seconds_ += ticks / 18.2;
+  while (seconds_ >= 86400) {
+    seconds_ -= 86400;
+    ++days_;
+  }
+}
+
+LocalTime ScriptedPlatform::now() {
+  LocalTime t;
+  civilfromdays(days_, t.year, t.month, t.day);
+  t.seconds = static_cast<long>(seconds_);
+  return t;
+}
+
+uint16_t ScriptedPlatform::serialinit(int port, uint8_t params) {
+  serialparams_[port] = params;
+  auto it = serialstatus_.find(port);
+  return it == serialstatus_.end() ? 0 : it->second;
+}
+
+uint16_t ScriptedPlatform::serialsend(int port, uint8_t byte) {
+  auto it = serialstatus_.find(port);
+  uint16_t st = it == serialstatus_.end() ? 0 : it->second;
+  if ((st & kSerialTimeout) == 0) serial_[port].push_back(static_cast<char>(byte));
+  return st;
+}
+
+uint8_t ScriptedPlatform::printerinit(int port) { return printerstatus(port); }
+
+uint8_t ScriptedPlatform::printersend(int port, uint8_t byte) {
+  uint8_t st = printerstatus(port);
+  if ((st & (kPrinterTimeout | kPrinterIoError | kPrinterOutOfPaper)) == 0)
+    printer_[port].push_back(static_cast<char>(byte));
+  return st;
+}
+
+uint8_t ScriptedPlatform::printerstatus(int port) {
+  auto it = printerstatus_.find(port);
+  return it == printerstatus_.end() ? (kPrinterSelected | kPrinterNotBusy) : it->second;
+}
+
+const char* ScriptedPlatform::envvar(const char* name) {
+  auto it = env_.find(name);
+  return it == env_.end() ? nullptr : it->second.c_str();
+}
+
+void ScriptedPlatform::exitprocess(int status) { throw ScriptEnd{true, status}; }
+
+std::string ScriptedPlatform::rowtext(int row) const {
+  std::string s;
+  for (int c = 0; c < kScreenCols; ++c) s.push_back(static_cast<char>(cell(row, c) & 0xFF));
+  return s;
+}
+
+std::string ScriptedPlatform::screentext() const {
+  std::string s;
+  for (int r = 0; r < kScreenRows; ++r) {
+    if (r) s.push_back('\n');
+    s += rowtext(r);
+  }
+  return s;
+}
+
+}  // namespace vx

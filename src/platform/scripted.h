@@ -1,0 +1,142 @@
+// Scripted backend: the platform for tests.
+//
+// Keys come from a queue the test fills; the screen is an 80x25 cell array
+// the test reads back as text and attributes; the clock is fake and moves
+// only when the test advances it or when ticks are waited (18.2 ticks a
+// second).  Serial and printer bytes are recorded, their status can be set.
+// When the key queue is empty and a key is wanted, the run ends: waitkey
+// throws ScriptEnd, which the test catches.  exitprocess throws ScriptEnd
+// with the status.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vx {
+
+// Thrown when the script runs out of keys (exited == false) or when the
+// program ends the process (exited == true, status set).
+struct ScriptEnd {
+  bool exited = false;
+  int status = 0;
+};
+
+class ScriptedPlatform : public Platform {
+ public:
+  ScriptedPlatform();
+
+  // --- what the test drives ---
+  // Queues character keys: every byte of text as a character key.
+  void type(const std::string& text);
+  // Queues one key as the keyboard gives it.
+  void key(uint8_t ch, uint8_t scan = 0);
+  // Queues an extended key by scan code (F1 = 59 ...).
+  void ext(uint8_t scan) { key(0, scan); }
+  size_t pendingkeys() const { return keys_.size(); }
+  void setclock(int year, int month, int day, long seconds);
+  void advance(long seconds);
+  void setfreebytes(uint64_t n) { free_ = n; }
+  void setconsole(bool isconsole) { console_ = isconsole; }
+  void setenv(const std::string& name, const std::string& value) { env_[name] = value; }
+  void unsetenv(const std::string& name) { env_.erase(name); }
+  void setvideo(int mode) { mode_ = mode; }
+  void setprinterstatus(int port, uint8_t status) { printerstatus_[port] = status; }
+  void setserialstatus(int port, uint16_t status) { serialstatus_[port] = status; }
+  // Called (if set) when the key queue runs dry, before ScriptEnd is thrown;
+  // it may queue more keys.
+  void setonempty(void (*fn)(ScriptedPlatform&)) { onempty_ = fn; }
+
+  // --- what the test reads back ---
+  uint16_t cell(int row, int col) const { return cells_[row * kScreenCols + col]; }
+  // Row (0-based) as text, characters as bytes (no translation).
+  std::string rowtext(int row) const;
+  // The whole screen as 25 lines joined by '\n'.
+  std::string screentext() const;
+  uint8_t attr(int row, int col) const { return cell(row, col) >> 8; }
+  int cursorrow() const { return currow_; }
+  int cursorcol() const { return curcol_; }
+  // Every putcell since the last clearputs (what a refresh sent).
+  struct Put {
+    int row, col;
+    uint16_t cell;
+  };
+  const std::vector<Put>& puts() const { return puts_; }
+  void clearputs() { puts_.clear(); }
+  struct Tone {
+    unsigned divisor, ticks;
+  };
+  const std::vector<Tone>& tones() const { return tones_; }
+  const std::string& out() const { return out_; }  // standard output
+  const std::string& serialbytes(int port) { return serial_[port]; }
+  const std::string& printerbytes(int port) { return printer_[port]; }
+  int presents() const { return presents_; }
+  bool consoleisopen() const { return open_; }
+  bool breakcheck() const { return breakcheck_; }
+  // Runs the shutdown hook, as a SIGTERM would.
+  void shutdown() {
+    if (shutdownhook_) shutdownhook_();
+  }
+
+  // --- Platform ---
+  std::string consoleopen() override;
+  void consoleclose() override { open_ = false; }
+  RawKey waitkey() override;
+  bool keywaiting() override { return !keys_.empty(); }
+  void putcell(int row, int col, uint16_t cell) override;
+  void setcursor(int row, int col) override {
+    currow_ = row;
+    curcol_ = col;
+  }
+  void present() override { ++presents_; }
+  int videomode() override { return mode_; }
+  void setvideomode(int mode) override { mode_ = mode; }
+  void tone(unsigned divisor, unsigned ticks) override;
+  void waitticks(unsigned ticks) override;
+  LocalTime now() override;
+  uint16_t serialinit(int port, uint8_t params) override;
+  uint16_t serialsend(int port, uint8_t byte) override;
+  uint8_t printerinit(int port) override;
+  uint8_t printersend(int port, uint8_t byte) override;
+  uint8_t printerstatus(int port) override;
+  void printerclose(int port) override { ++printercloses_[port]; }
+  uint64_t freebytes() override { return free_; }
+  bool stdinisconsole() override { return console_; }
+  const char* envvar(const char* name) override;
+  void setbreakcheck(bool on) override { breakcheck_ = on; }
+  void writeout(const std::string& text) override { out_ += text; }
+  [[noreturn]] void exitprocess(int status) override;
+
+  std::map<int, int> printercloses_;
+  std::map<int, uint8_t> serialparams_;
+
+ private:
+  std::deque<RawKey> keys_;
+  std::array<uint16_t, kScreenRows * kScreenCols> cells_{};
+  std::vector<Put> puts_;
+  std::vector<Tone> tones_;
+  int currow_ = 0, curcol_ = 0;
+  int mode_ = 3;
+  int presents_ = 0;
+  bool open_ = false;
+  bool console_ = true;
+  bool breakcheck_ = true;
+  uint64_t free_ = 10'000'000;
+  // fake clock: days since 1 Jan 1970 and hundredths of ticks since midnight
+  long days_ = 0;
+  double seconds_ = 0;
+  std::map<std::string, std::string> env_;
+  std::map<int, uint8_t> printerstatus_;
+  std::map<int, uint16_t> serialstatus_;
+  std::map<int, std::string> serial_;
+  std::map<int, std::string> printer_;
+  std::string out_;
+  void (*onempty_)(ScriptedPlatform&) = nullptr;
+};
+
+}  // namespace vx

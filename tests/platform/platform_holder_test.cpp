@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "platform/errnum.h"
-
-TEST(ErrNum, StartsAtZero) { EXPECT_EQ(vx::errnum, 0); }
