@@ -1,0 +1,169 @@
+// Database handles: a record file and up to 5 index files opened together.
+//
+// This is the interface the rest of the program keeps its company database
+// through.  A handle is an integer 1..10 naming an open database.  Record
+// numbers are 32-bit; 0 means "no record"; record 1 of every database is the
+// description record (which indexes exist and which bytes of a record each
+// covers) and data records start at 2.  Index entries store record numbers
+// in 24 bits, so a database holds at most 16,777,214 records.
+//
+// Each open database has a current index (the key order that moves follow)
+// and a current record (its number and a copy of its contents).  Every add,
+// update and delete keeps all indexes consistent with the records.
+//
+// Changes go to the files at once (records) or through a small write-back
+// node cache (index nodes); btSync writes everything out and makes it
+// durable.  A file changed after its last sync carries an update-in-progress
+// flag on disk and is refused by btOpen until it is restored.
+//
+// Every operation that takes a handle first checks it: a handle outside
+// 1..10 or naming a closed database returns -1 and changes nothing.  Nothing
+// here prints or throws, except the fatal conditions named below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+using DbHandle = int;
+using RecNum = int32_t;
+
+constexpr int kMaxDatabases = 10;
+constexpr int kMaxIndexes = 5;
+constexpr int kMaxKeyLen = 20;     // compared key bytes, without duplicates
+constexpr int kMaxDupKeyLen = 17;  // compared key bytes when duplicates are allowed
+
+// One index: the key is `length` bytes of the record starting at `offset`,
+// compared as zero-terminated text without regard to letter case.
+struct KeyDef {
+  int16_t offset;
+  int16_t length;
+};
+
+// Position status set by btFirst, btLast, btNext and btPrev.
+constexpr int BT_AT_LAST = -1;   // after btLast, or a btNext that could not move
+constexpr int BT_AT_FIRST = -2;  // after btFirst, or a btPrev that could not move
+constexpr int BT_MOVED = -3;     // a btNext or btPrev reached another record
+
+// Opens the database whose files are base + ".dt" and base + ".nx0" ... .
+// Returns the handle 1..10, or 0 when all 10 entries are in use, a file is
+// missing, damaged or was left unsynced.  On failure every file is closed.
+DbHandle btOpen(const char* base);
+
+// Syncs and closes every file of the database; the handle is free again.
+// Returns 1 (a failed sync of a file still closes the entry).
+int btClose(DbHandle h);
+
+// Writes out every cached change and the file headers, durably.
+// Returns 1, or 0 as soon as one file cannot be synced.
+int btSync(DbHandle h);
+
+// Number of records, or -1 when the record file and the indexes disagree.
+int32_t btCount(DbHandle h);
+
+// Stores `record` (one record length) as a new record and inserts its keys.
+// Returns 1 and makes it current; 0 when an index without duplicates
+// already holds the key, or on any failure: then every index, the record
+// count and the current record are as they were.
+int btAdd(DbHandle h, const void* record);
+
+// Rewrites the current record from `record`; only indexes whose key text
+// changed (compared exactly, letter case included) are touched.
+// Returns 1; 0 with no current record, when a new key is refused (an index
+// without duplicates already holds it) or on failure.  A refused or failed
+// update leaves every index as it was.  The current record stays current.
+int btUpdate(DbHandle h, const void* record);
+
+// Removes the current record and its keys.  Returns 1 and makes the record
+// that followed it in the current index current (the last one when it was
+// the last; none when the database is now empty); 0 with no current record
+// or when an index does not hold its key (then nothing is changed).
+int btDelete(DbHandle h);
+
+// Takes the current index's key from `record` and makes current the first
+// record whose key is not less than it (case-insensitive), or the last
+// record when all keys are less; the record is read into `record`.
+// Returns 1, or 0 when the database is empty or on failure (no current
+// record then).
+int btFind(DbHandle h, void* record);
+
+// As btFind, but only a record whose key equals the given one is taken.
+// Returns 1; 0 when none equals (the previous current record is restored).
+int btFindExact(DbHandle h, void* record);
+
+// Move in the current index's order and copy the record reached into
+// `buffer` (one record length).  btNext/btPrev with no current record act
+// as btFirst.  Return 1 when a record is current, 0 for an empty database
+// or on failure.  btNext on the last record keeps it current and sets
+// BT_AT_LAST; btPrev on the first sets BT_AT_FIRST.
+int btFirst(DbHandle h, void* buffer);
+int btLast(DbHandle h, void* buffer);
+int btNext(DbHandle h, void* buffer);
+int btPrev(DbHandle h, void* buffer);
+
+// Position status of the last move: BT_AT_LAST, BT_AT_FIRST or BT_MOVED.
+int btStatus();
+
+// Current record number (0 = none); copies the current record into
+// `buffer` when it is not null.
+RecNum btCurrent(DbHandle h, void* buffer);
+
+// Makes record r current and puts the current index's cursor on it.
+// Returns 1; 0 for r = 0 or a record that cannot be read or is not in the
+// current index (the current record is then cleared).
+int btGoto(DbHandle h, RecNum r);
+
+// Makes index i (0 .. indexes-1) current, keeping the current record.
+// Returns the result of btGoto on the current record; 0 for i out of range.
+int btSetIndex(DbHandle h, int i);
+
+// Looks key (zero-terminated, at most the index's key length) up in index
+// i.  With r = 0 returns the record number of the first equal key, or 0.
+// With r != 0 returns r when the index holds the entry (key, r), else 0;
+// on success index i's cursor is on that entry.  0 for i out of range.
+RecNum btLocate(DbHandle h, int i, const char* key, RecNum r);
+
+// Record length and index definitions of an open database.
+// btRecLen returns the record length; btKeyDefs copies the definitions into
+// defs (room for kMaxIndexes) and returns their number.  -1 for a bad handle.
+int btRecLen(DbHandle h);
+int btKeyDefs(DbHandle h, KeyDef* defs);
+
+// Text for the process's current error number (vx::errnum).  The text lives
+// in a static buffer that the next call overwrites.
+const char* errtext();
+// Names the routine that the -40 text ("subroutine error in %s") reports;
+// the name is cleared once that text has been built.
+void errsubroutine(const char* name);
+
+// Creates the files of a new database: base + ".dt" with the description
+// record, and one index file base + ".nx<i>" per definition.  `defs` ends
+// with a negative offset; 1 to 5 definitions, key lengths 1..20 (1..17 with
+// duplicates), record length at least 2 + 4 x definitions.  `dups` applies
+// to every index.  The files and their directory entries are durable when
+// it returns.
+// Returns 1.  Any failure (an existing file of one of the names included)
+// removes the files it created and ends the program with status 1.
+int btCreate(const char* base, int reclen, const KeyDef* defs, int dups);
+
+// Adds an index over `length` bytes at `offset`, allowing duplicates, as
+// index number n (the current count) and fills it from every record.  With
+// `progress` set, progress lines go to standard output.
+// Returns 1; 0 when refused (5 indexes already, a key outside the record,
+// a bad length) or failed (its file is removed again); -1 bad handle.
+int btAddInx(DbHandle h, int offset, int length, int progress);
+
+// Removes index i; the indexes above it move down by one (files renamed).
+// Returns 1; 0 when refused (i out of range, or the only index); -1 bad
+// handle.  Index 0 becomes current when the current index is gone.
+int btDropInx(DbHandle h, int i);
+
+// Integrity check of an open database: the header counts against the
+// files, the free chains, every node's fill and key order, equal leaf
+// depth, and every record's keys present exactly once in every index with
+// nothing else there.  Reads only; the current record is kept.
+// Returns "" when all is well, else a line describing the first problem.
+std::string btCheck(DbHandle h);
+
+}  // namespace vx
