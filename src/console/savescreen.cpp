@@ -1,0 +1,77 @@
+// Screen capture (F2): appends rows 1-24 of the screen to "screen.sav" in
+// the current directory.
+//
+// One capture adds one block, line feeds only:
+//   80 asterisks
+//   24 lines, the character bytes of each row as the display shows them
+//      (the shadow), trailing blanks cut, line-drawing codes as PC graphic
+//      characters for an IBM-compatible printer, else as ASCII look-alikes
+//   80 asterisks, then 7 empty lines
+// An all-blank screen so adds 81 + 24 + 81 + 7 = 193 bytes.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "console/colours.h"
+#include "console/screen.h"
+#include "console/screenimage.h"
+#include "platform/errnum.h"
+
+namespace vx {
+
+namespace {
+
+// Writes all of text unless an error is already recorded; a short or
+// failed write records "out of disk space" (what was written stays).
+void putblock(int fd, const std::string& text) {
+  if (errnum != 0) return;
+  const ssize_t n = write(fd, text.data(), text.size());
+  if (n < 0 || static_cast<size_t>(n) != text.size()) errnum = ERR_DISKFULL;
+}
+
+// Row (0-based) of the shadow as a line of text, with its line feed.
+std::string rowline(int row) {
+  const TtyScreen& s = ttyscreen;
+  std::string line;
+  for (int c = 0; c < kScreenCols; ++c) {
+    const uint8_t ch = static_cast<uint8_t>(s.shadow[row * kScreenCols + c] & 0xFF);
+    line.push_back(static_cast<char>(s.ibmprinter ? ttyibmchar(ch) : ttyasciichar(ch)));
+  }
+  const size_t last = line.find_last_not_of(' ');
+  line.resize(last == std::string::npos ? 0 : last + 1);
+  line.push_back('\n');
+  return line;
+}
+
+}  // namespace
+
+void ttysavescreen() {
+  TtyScreen& s = ttyscreen;
+  if (s.image == nullptr) return;
+  const int row = ttyrow(), col = ttycol();
+  const std::string separator(kScreenCols, '*');
+  errnum = 0;
+  ttymove(24, 1);
+  ttyrefresh();  // the shadow now holds what the display shows
+
+  const int fd = open("screen.sav", O_RDWR | O_CREAT, 0666);
+  if (fd < 0) {
+    errnum = errno;
+  } else {
+    if (lseek(fd, 0, SEEK_END) < 0) errnum = errno;
+    putblock(fd, separator + "\n");
+    for (int r = 0; r < 24; ++r) putblock(fd, rowline(r));
+    putblock(fd, separator + std::string(8, '\n'));
+    if (close(fd) != 0 && errnum == 0) errnum = errno;
+  }
+
+  ttymove(24, 1);
+  ttyputs(colour(COL_LRED), errnum == 0 ? "screen placed in screen.sav" : "screen.sav: empty");
+  ttyclreol(colour(COL_CYAN));
+  ttymove(row, col);
+  ttyrefresh();
+}
+
+}  // namespace vx
