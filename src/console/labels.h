@@ -20,6 +20,9 @@ namespace vx {
 // The row of entry i (from 1) of labels; -1 when its first two characters
 // are not both digits.  REQUIRES: entry i exists.
 int labelrow(const char* const* labels, int i);
+// The column of entry i (characters 3-4), where its text starts; -1 when
+// they are not both digits.  REQUIRES: entry i exists.
+int labelcol(const char* const* labels, int i);
 // The field column of entry i: its column (characters 3-4) plus the length
 // of its text, i.e. the first column after the label, where the field's
 // value goes ("0503COMPANY:  " gives 13).  A column field that is not two

@@ -6,13 +6,14 @@
 // same place.
 #pragma once
 
-#include <cstdint>
+#include "dates/dates.h"
 
 namespace vx {
 
-// The date accepted by the last askdate; 0 when the text was not a valid
-// date (or a choice word was answered).
-extern uint16_t indate;
+// What dateparse made of the last text askdate read (0: not a valid date).
+// It is the accepted date when askdate returned 1 with inchoice 0; an empty
+// entry or a choice word leaves it as it was.
+extern DayNumber indate;
 
 // Asks for a date between lo and hi (day numbers, both included; 0 means no
 // bound on that side).  cmds, choices and helpkey go to ttyedit unchanged.
@@ -21,7 +22,7 @@ extern uint16_t indate;
 // (the caller reads incmd and ttyabort for ESC or a navigation key).  A bad
 // or out-of-range date is refused with the bell and a row-24 explanation,
 // e.g. "xyz? enter a valid date e.g. (010587 or 05 Jan 87 or .=today)".
-int askdate(uint16_t lo, uint16_t hi, const char* cmds, const char* choices,
+int askdate(DayNumber lo, DayNumber hi, const char* cmds, const char* choices,
             const char* helpkey);
 
 }  // namespace vx
