@@ -111,7 +111,8 @@ const char* daystrdm0(DayNumber n);
 //   digits; +fri / -fri: the next / previous such weekday (1..7 days).
 // A month offset onto 29 February of a common year gives 1 March; onto a day
 // the month lacks (31 April) it is invalid; leaving 1900..2078 is invalid.
-// Any text that fits none of this gives 0.  Never reads outside the text.
+// Any text that fits none of this, and a null text, gives 0.  Never reads
+// outside the text.
 DayNumber dateparse(const char* text);
 
 // The stamp the text names, or 0.  The text up to the first ':' (at most
