@@ -20,4 +20,6 @@ Platform& platform() {
 
 void setplatform(Platform* p) { current = p; }
 
+bool hasplatform() { return current != nullptr; }
+
 }  // namespace vx

@@ -126,5 +126,8 @@ class Platform {
 Platform& platform();
 // Installs p (not owned) as the platform in use.
 void setplatform(Platform* p);
+// True when a platform is installed (low layers that may end the run use
+// it to choose between the platform and plain standard output).
+bool hasplatform();
 
 }  // namespace vx
