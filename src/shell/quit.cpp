@@ -1,0 +1,67 @@
+// The orderly exit and the close of what the run holds open.
+//
+// quit is the only normal end of a run: the operator's yes to the exit
+// question or ESC on the intro.  The shutdown hook that the platform runs on
+// SIGHUP or SIGTERM goes through the same close, so a closed terminal window
+// leaves the database and the settings file as an exit would.
+#include <string>
+
+#include "console/colours.h"
+#include "console/screen.h"
+#include "dates/dates.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+#include "shell/shellstate.h"
+#include "shell/startopen.h"
+
+namespace vx {
+
+namespace {
+
+bool closed = false;
+
+}  // namespace
+
+std::string loggedon(uint32_t from, uint32_t to) {
+  // Stamps hold the day in the high half and seconds / 2 in the low half.
+  const long long days = static_cast<long long>(to >> 16) - static_cast<long long>(from >> 16);
+  const long long halves =
+      static_cast<long long>(to & 0xFFFF) - static_cast<long long>(from & 0xFFFF);
+  long long secs = days * 86400 + halves * 2;
+  if (secs < 0) secs = 0;
+  return std::to_string(secs / 3600) + " hours " + std::to_string(secs % 3600 / 60) +
+         " minutes " + std::to_string(secs % 60) + " seconds";
+}
+
+void shellclose() {
+  if (closed) return;
+  closed = true;
+  if (consoleisopen) {
+    ttyclose();
+    consoleisopen = false;
+  }
+  closebase();
+}
+
+void quit() {
+  const std::string elapsed = loggedon(starttime, datetimenow());
+  if (consoleisopen) {
+    const int cyan = colour(COL_CYAN);
+    ttyclear(cyan);
+    ttyclrmsg(cyan);
+    ttymove(25, 1);
+    ttyclreol(cyan);
+    ttyrefresh();
+  }
+  shellclose();
+  platform().writeout("Thanks for using VELDRIX\n");
+  platform().writeout("You were logged on: " + elapsed + "\n");
+  platform().exitprocess(0);
+}
+
+void shellshutdown() {
+  shellclose();
+  platform().exitprocess(0);
+}
+
+}  // namespace vx
