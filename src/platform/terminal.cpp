@@ -1,2 +1,228 @@
-// Terminal backend (ncursesw): placeholder until the backend lands.
-namespace vx {}
+// Terminal backend: console life cycle, the display and the host services.
+//
+// The backend keeps its own copy of the 2000 cells it was given, so that a
+// resize (or a change of video mode) can repaint everything without asking
+// the console.  Cells are drawn into the library's window at once and reach
+// the terminal at present().  Rows and columns are 0-based.
+#include <curses.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/posixhost.h"
+#include "platform/terminal.h"
+#include "platform/terminal_cp437.h"
+#include "platform/terminal_platform.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kTooSmall = "screen must be at least 80 by 25";
+constexpr int kEscDelayMs = 50;
+
+// The terminal's size from the kernel, when the output is a terminal.
+bool kernelsize(int& rows, int& cols) {
+  struct winsize ws;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
+    return false;
+  rows = ws.ws_row;
+  cols = ws.ws_col;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> maketerminalplatform() { return std::make_unique<TerminalPlatform>(); }
+
+TerminalPlatform::~TerminalPlatform() { consoleclose(); }
+
+std::string TerminalPlatform::consoleopen() {
+  if (open_) return "";
+  // Before the library starts: it then leaves SIGTERM to us.
+  hostcatchsignals();
+  int rows = 0, cols = 0;
+  if (kernelsize(rows, cols) && (rows < kScreenRows || cols < kScreenCols)) return kTooSmall;
+
+  // Only the character type follows the user's locale; numbers and the
+  // like stay in the C locale for the rest of the program.
+  std::setlocale(LC_CTYPE, "");
+  unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  SCREEN* s = newterm(nullptr, stdout, stdin);
+  if (s == nullptr) return "terminal type not known";
+  set_term(s);
+  if (LINES < kScreenRows || COLS < kScreenCols) {
+    endwin();
+    delscreen(s);
+    return kTooSmall;
+  }
+  screen_ = s;
+  open_ = true;
+
+  if (breakcheck_) {
+    cbreak();
+  } else {
+    raw();
+  }
+  noecho();
+  nonl();  // Enter stays 13, Ctrl-J stays 10
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  curs_set(1);
+
+  hascolours_ = false;
+  if (has_colors() && start_color() == OK && COLORS >= 8) hascolours_ = true;
+  ncolours_ = hascolours_ ? COLORS : 0;
+  mode_ = hascolours_ ? 3 : 7;
+  pairs_.fill(0);
+  nextpair_ = 1;
+  choosecolours();
+
+  bindkeys();
+  held_ = Event{};
+  ready_.clear();
+  repaint();
+  return "";
+}
+
+void TerminalPlatform::consoleclose() {
+  if (!open_) return;
+  open_ = false;
+  endwin();
+  delscreen(screen_);
+  screen_ = nullptr;
+  std::fflush(stdout);
+}
+
+void TerminalPlatform::choosecolours() {
+  if (!hascolours_ || mode_ == 7) {
+    colours_ = TermColours::none;
+  } else {
+    colours_ = ncolours_ >= 16 ? TermColours::sixteen : TermColours::eight;
+  }
+}
+
+short TerminalPlatform::pairfor(int fg, int bg) {
+  short& p = pairs_[(fg & 15) * 8 + (bg & 7)];
+  if (p == 0) {
+    // Pairs run out only on a terminal with very few; the default pair is
+    // then the best there is.
+    if (nextpair_ >= COLOR_PAIRS || init_pair(nextpair_, static_cast<short>(fg),
+                                              static_cast<short>(bg)) != OK)
+      return 0;
+    p = nextpair_++;
+  }
+  return p;
+}
+
+void TerminalPlatform::drawcell(int row, int col) {
+  const uint16_t cell = cells_[row * kScreenCols + col];
+  const uint8_t ch = cell & 0xFF;
+  const TermStyle st = attrstyle(static_cast<uint8_t>(cell >> 8), colours_);
+  attr_t a = A_NORMAL;
+  if (st.bold) a |= A_BOLD;
+  if (st.blink) a |= A_BLINK;
+  if (st.underline) a |= A_UNDERLINE;
+  if (st.reverse) a |= A_REVERSE;
+  const short pair = st.fg >= 0 ? pairfor(st.fg, st.bg) : 0;
+  if (unicode_) {
+    wchar_t text[2] = {static_cast<wchar_t>(cp437unicode(ch)), L'\0'};
+    cchar_t cc;
+    setcchar(&cc, text, a, pair, nullptr);
+    mvwadd_wch(stdscr, row, col, &cc);
+  } else {
+    chtype c;
+    if (ch >= 0x20 && ch < 0x7F) {
+      c = ch;
+    } else if (ch == 0) {
+      c = ' ';
+    } else if (const char acs = cp437acs(ch); acs != 0) {
+      c = NCURSES_ACS(acs);
+    } else {
+      c = '?';
+    }
+    mvwaddch(stdscr, row, col, c | a | COLOR_PAIR(pair));
+  }
+}
+
+void TerminalPlatform::repaint() {
+  if (!open_) return;
+  werase(stdscr);
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenCols; ++c) drawcell(r, c);
+  wmove(stdscr, currow_, curcol_);
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+}
+
+void TerminalPlatform::putcell(int row, int col, uint16_t cell) {
+  if (row < 0 || row >= kScreenRows || col < 0 || col >= kScreenCols) return;
+  cells_[row * kScreenCols + col] = cell;
+  if (open_) drawcell(row, col);
+}
+
+void TerminalPlatform::setcursor(int row, int col) {
+  if (row < 0 || row >= kScreenRows || col < 0 || col >= kScreenCols) return;
+  currow_ = row;
+  curcol_ = col;
+}
+
+void TerminalPlatform::present() {
+  if (!open_) return;
+  wmove(stdscr, currow_, curcol_);
+  wrefresh(stdscr);
+}
+
+void TerminalPlatform::setvideomode(int mode) {
+  mode_ = mode;
+  choosecolours();
+  repaint();
+}
+
+void TerminalPlatform::tone(unsigned divisor, unsigned ticks) {
+  // The terminal has one sound: the bell stands for the error bell and the
+  // alert; clicks and other tones stay silent.
+  if (open_ && (divisor == 18000 || divisor == 8000)) beep();
+  hostsleepticks(ticks);
+}
+
+void TerminalPlatform::waitticks(unsigned ticks) { hostsleepticks(ticks); }
+
+LocalTime TerminalPlatform::now() { return hostnow(); }
+
+uint64_t TerminalPlatform::freebytes() { return hostfreebytes(); }
+
+bool TerminalPlatform::stdinisconsole() { return isatty(STDIN_FILENO) == 1; }
+
+const char* TerminalPlatform::envvar(const char* name) { return std::getenv(name); }
+
+void TerminalPlatform::setbreakcheck(bool on) {
+  breakcheck_ = on;
+  if (!open_) return;
+  if (on) {
+    noraw();
+    cbreak();
+  } else {
+    raw();
+  }
+}
+
+void TerminalPlatform::writeout(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void TerminalPlatform::exitprocess(int status) {
+  consoleclose();
+  std::fflush(stdout);
+  std::exit(status);
+}
+
+}  // namespace vx

@@ -1,0 +1,36 @@
+// Host services that need no terminal: the clock, the disk-free figure,
+// sleeping in timer ticks, and the catching of the signals that end a
+// session from outside (SIGHUP when the terminal goes away, SIGTERM at a
+// shutdown).
+//
+// Times are local; ticks are those of the PC system timer, 18.2 a second.
+// These routines are shared by the terminal backend and any other program
+// that runs on the real machine.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace vx {
+
+// The local date and time of day now.  If the clock cannot be read (no
+// local time for the current instant), returns a default LocalTime.
+LocalTime hostnow();
+
+// Free bytes available to this user on the file system holding the current
+// directory; 0 when it cannot be determined.
+uint64_t hostfreebytes();
+
+// Sleeps for n ticks of 1/18.2 s.  Signals do not cut the sleep short.
+void hostsleepticks(unsigned ticks);
+
+// Installs handlers for SIGHUP and SIGTERM that only note the signal.
+// Safe to call more than once.  Call it before the terminal library starts,
+// so that library leaves these signals to us.
+void hostcatchsignals();
+
+// True once SIGHUP or SIGTERM has arrived since hostcatchsignals.
+bool hostsignalled();
+
+}  // namespace vx

@@ -1,0 +1,39 @@
+// The terminal backend: the platform on a real terminal.
+//
+// The screen is 80x25 at the top-left of the terminal, drawn through the
+// terminal's own description (terminfo), characters as Unicode from code
+// page 437, PC attributes as the terminal's colours (see terminal_attr.h).
+// Keys arrive as the PC keyboard gives them.  Nothing of the terminal
+// library shows through this header.
+//
+// Behaviour worth knowing:
+// - consoleopen refuses a terminal smaller than 80x25 with
+//   "screen must be at least 80 by 25" and leaves the terminal untouched;
+//   an unknown terminal type gives "terminal type not known".
+// - The video mode is 3 on a terminal with colours, 7 without; setvideomode
+//   is remembered, and mode 7 shows attributes as on a monochrome adapter.
+// - Keys: F1-F10, the cursor block, Ctrl-Left/Right/End, Tab, Esc, Enter
+//   (13), Ctrl-J (10), Backspace (^H and DEL both 8); Ctrl-C, Ctrl-Z and
+//   Ctrl-\ are keys while break checking is off (the default).  An Esc
+//   followed at once by a character (Alt-letter), characters outside 7-bit
+//   ASCII and keys the PC has no code for are dropped.
+// - A resize repaints the whole screen from the backend's copy of the cells.
+// - tone: divisors 18000 (error bell) and 8000 (alert) ring the terminal
+//   bell, others are silent; the duration is always waited.
+// - SIGHUP and SIGTERM end the session at the next key wait or key poll:
+//   the shutdown hook runs if one is set, else the console is closed and
+//   the process ends with status 1.
+// - Serial and printer ports are not connected yet: serialinit and
+//   serialsend report kSerialTimeout, printer calls kPrinterIoError.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace vx {
+
+// A new terminal platform; the console is not open yet.
+std::unique_ptr<Platform> maketerminalplatform();
+
+}  // namespace vx
