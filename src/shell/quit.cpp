@@ -4,6 +4,7 @@
 // question or ESC on the intro.  The shutdown hook that the platform runs on
 // SIGHUP or SIGTERM goes through the same close, so a closed terminal window
 // leaves the database and the settings file as an exit would.
+#include <cstdlib>
 #include <string>
 
 #include "console/colours.h"
@@ -57,11 +58,13 @@ void quit() {
   platform().writeout("Thanks for using VELDRIX\n");
   platform().writeout("You were logged on: " + elapsed + "\n");
   platform().exitprocess(0);
+  std::abort();  // not reached: exitprocess does not return
 }
 
 void shellshutdown() {
   shellclose();
   platform().exitprocess(0);
+  std::abort();  // not reached
 }
 
 }  // namespace vx

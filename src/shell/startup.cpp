@@ -1,0 +1,69 @@
+// Start-up and the main loop of the run.
+//
+// The order matters: the clock is read first (the logged-on time counts from
+// it); the files are opened before the console, so a missing or damaged file
+// is a plain line on standard output with nothing drawn; the help topics are
+// built before the console and the help file opened after it; then the status
+// line, the intro, the disk-space estimate and the main menu.
+#include "console/colours.h"
+#include "console/keys.h"
+#include "console/menus.h"
+#include "console/numbers.h"
+#include "console/screen.h"
+#include "dates/dates.h"
+#include "help/help.h"
+#include "platform/platform.h"
+#include "shell/intro.h"
+#include "shell/shell.h"
+#include "shell/shellstate.h"
+#include "shell/startopen.h"
+
+namespace vx {
+
+uint32_t starttime = 0;
+int32_t roomleft = 0;
+bool consoleisopen = false;
+
+namespace {
+
+void infokey(int) { infoscreen(); }
+
+// The hot keys that belong to the shell's layer.  F3, F4 and F9 are the
+// dialer's and stay empty until it is installed.
+void installhotkeys() {
+  ttysethotkey(KEY_HELP, helphotkey);
+  ttysethotkey(KEY_INFO, infokey);
+}
+
+}  // namespace
+
+void shellmain() {
+  starttime = datetimenow();
+  producttitle = kProductName;
+  openbase(kBaseName);
+  platform().setshutdownhook(shellshutdown);
+  helpinit();
+
+  ttyopen(colour(COL_CYAN));
+  consoleisopen = true;
+  installhotkeys();
+  ttymove(24, 1);
+  ttyclreol(colour(COL_CYAN));
+  helpopen(kHelpFileName);
+  ttymove(25, 1);
+  ttyprintf(colourreverse(), "%80s", "");
+  keybar(0);
+
+  intro();
+
+  roomleft = diskroom();
+  ttymove(24, 1);
+  ttyprintf(colour(COL_LRED), "Disk has space for %s new companies", numfmt(",", roomleft));
+
+  for (;;) {
+    mainmenu();
+    if (exitquestion()) quit();
+  }
+}
+
+}  // namespace vx
