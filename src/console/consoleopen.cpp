@@ -2,6 +2,7 @@
 //
 // Failures at open are fatal: one line on standard output and exit status
 // 1, before anything is drawn.
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -17,6 +18,7 @@ namespace {
   if (text.empty() || text.back() != '\n') text.push_back('\n');
   platform().writeout(text);
   platform().exitprocess(1);
+  std::abort();  // exitprocess does not return
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+// "screen.sav": what one capture appends, byte for byte, and its failures.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <ostream>
+#include <string>
+
+#include "platform/errnum.h"
+#include "screen_fixture.h"
+
+namespace vx {
+namespace {
+
+std::string readfile(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const std::string kStars(80, '*');
+
+// The block one capture appends for the given 24 screen lines.
+std::string block(const std::string lines[24]) {
+  std::string b = kStars + "\n";
+  for (int i = 0; i < 24; ++i) b += lines[i] + "\n";
+  return b + kStars + std::string(8, '\n');
+}
+
+using SaveScreenTest = ConsoleTest;
+
+TEST_F(SaveScreenTest, BlankScreenAdds193Bytes) {
+  open();
+  ttymove(7, 9);
+  ttysavescreen();
+  const std::string file = readfile("screen.sav");
+  const std::string lines[24];
+  EXPECT_EQ(file, block(lines));
+  EXPECT_EQ(file.size(), 193u);
+  EXPECT_EQ(errnum, 0);
+  EXPECT_EQ(imagerow(24), "screen placed in screen.sav" + std::string(53, ' '));
+  EXPECT_EQ(attrat(24, 1), colour(COL_LRED));
+  EXPECT_EQ(attrat(24, 27), colour(COL_LRED));
+  EXPECT_EQ(attrat(24, 28), colour(COL_CYAN));
+  // The cursor is put back and the message is on the display.
+  EXPECT_EQ(ttyrow(), 7);
+  EXPECT_EQ(ttycol(), 9);
+  EXPECT_EQ(sp.cursorrow(), 6);
+  EXPECT_EQ(sp.cursorcol(), 8);
+  EXPECT_EQ(sp.rowtext(23).substr(0, 27), "screen placed in screen.sav");
+}
+
+struct FrameCase {
+  const char* name;
+  bool ibm;
+  std::string frametop, framemid, framebottom, shades;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+const FrameCase kFrameCases[] = {
+    {"IbmPrinter", true, "\xDA\xC4\xC2\xBF", "\xB3 \xC5\xB4", "\xC8\xCD\xCA\xBC", "\xB0\xB2"},
+    {"AsciiPrinter", false, "+-++", "| ++", "+-++", "*x"},
+};
+
+class FrameTest : public ConsoleTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(FrameTest, KnownScreenByteForByte) {
+  const FrameCase& tc = GetParam();
+  ttysetoptions(true, false, false, tc.ibm);
+  open();
+  ttymove(1, 1);
+  ttyputs(colour(COL_YELLOW), "Company Menu   ");  // trailing blanks cut
+  ttymove(3, 5);
+  ttyputs(colour(COL_LBLUE), "\x83\x88\x87\x82");
+  ttymove(4, 5);
+  ttyputs(colour(COL_LBLUE), "\x8C \x86\x89");
+  ttymove(5, 5);
+  ttyputs(colour(COL_LBLUE), "\x8F\x93\x96\x90");
+  ttymove(12, 78);
+  ttyputs(colour(COL_WHITE), "\x98\x99");
+  ttymove(24, 1);
+  ttyputs(colour(COL_LRED), "old message");
+  ttymove(25, 1);
+  ttyputs(colour(COL_CYAN), "status line");  // row 25 is not saved
+  // Drawn but not yet refreshed: the capture refreshes first.
+  ttysavescreen();
+
+  std::string lines[24];
+  lines[0] = "Company Menu";
+  lines[2] = "    " + tc.frametop;
+  lines[3] = "    " + tc.framemid;
+  lines[4] = "    " + tc.framebottom;
+  lines[11] = std::string(77, ' ') + tc.shades;
+  lines[23] = "old message";  // row 24 as it was when the capture was taken
+  EXPECT_EQ(readfile("screen.sav"), block(lines));
+  // The screen keeps the internal codes.
+  EXPECT_EQ(ttycell(3, 5) & 0xFF, 0x83);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, FrameTest, ::testing::ValuesIn(kFrameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveScreenTest, CapturesAppend) {
+  open();
+  ttymove(2, 3);
+  ttyputs(colour(COL_CYAN), "first");
+  ttysavescreen();
+  ttymove(2, 3);
+  ttyputs(colour(COL_CYAN), "second");
+  ttysavescreen();
+  std::string one[24], two[24];
+  one[1] = "  first";
+  two[1] = "  second";
+  two[23] = "screen placed in screen.sav";  // the first capture's message
+  EXPECT_EQ(readfile("screen.sav"), block(one) + block(two));
+}
+
+TEST_F(SaveScreenTest, NewFileIsReadWriteUnderUmask) {
+  const mode_t old = umask(022);
+  open();
+  ttysavescreen();
+  umask(old);
+  struct stat st;
+  ASSERT_EQ(stat("screen.sav", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_F(SaveScreenTest, OpenFailureSaysEmpty) {
+  ASSERT_TRUE(std::filesystem::create_directory("screen.sav"));
+  open();
+  ttymove(5, 5);
+  ttyputs(colour(COL_WHITE), "kept");
+  ttyrefresh();
+  ttysavescreen();
+  EXPECT_EQ(errnum, EISDIR);
+  EXPECT_EQ(imagerow(24), "screen.sav: empty" + std::string(63, ' '));
+  EXPECT_EQ(sp.rowtext(23).substr(0, 17), "screen.sav: empty");
+  EXPECT_EQ(imagerow(5).substr(0, 8), "    kept");
+  EXPECT_EQ(ttyrow(), 5);
+  EXPECT_EQ(ttycol(), 9);
+}
+
+TEST_F(SaveScreenTest, FullDiskSaysEmpty) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device";
+  std::filesystem::create_symlink("/dev/full", "screen.sav");
+  open();
+  ttysavescreen();
+  EXPECT_EQ(errnum, ERR_DISKFULL);
+  EXPECT_EQ(imagerow(24).substr(0, 17), "screen.sav: empty");
+  // A later capture clears the error code first and succeeds again.
+  std::filesystem::remove("screen.sav");
+  ttysavescreen();
+  EXPECT_EQ(errnum, 0);
+  EXPECT_EQ(imagerow(24).substr(0, 27), "screen placed in screen.sav");
+}
+
+}  // namespace
+}  // namespace vx
