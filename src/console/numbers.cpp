@@ -132,9 +132,10 @@ int32_t numparse(const char* picture, const char* text) {
   char sign = 0;
   if (*p == '+' || *p == '-') sign = *p++;
 
-  // Leading zeros go, but the last zero of a run that ends the digits stays,
-  // so "000" still reads as one digit.
-  while (*p == '0' && isdigit(p[1])) ++p;
+  // Leading zeros go; they count as one digit only when no other digit
+  // follows, so "000" and "0." still read as a number.
+  bool zeros = false;
+  for (; *p == '0'; ++p) zeros = true;
 
   // At most 18 digits are accumulated: any number with more fails a check
   // below, and 18 digits cannot overflow 64 bits.
@@ -151,6 +152,8 @@ int32_t numparse(const char* picture, const char* text) {
     for (++p; isdigit(*p); ++p, ++f)
       if (digits < 18) value = value * 10 + (*p - '0'), ++digits;
   }
+
+  if (n + f == 0 && zeros) n = 1;
 
   if (*p == '+' || *p == '-') {
     if (sign == 0) sign = *p;
