@@ -1,2 +1,27 @@
-// veldrix-admin: placeholder until the database tool lands.
-int main() { return 2; }
+// veldrix-admin: picks the sub-command and hands it the remaining words.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "admin.h"
+#include "adminplatform.h"
+
+int main(int argc, char** argv) {
+  vx::setplatform(&vx::admin::adminplatform());
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (args.empty()) {
+    std::fputs(vx::admin::usagetext().c_str(), stderr);
+    return vx::admin::kUsage;
+  }
+  const std::string cmd = args.front();
+  args.erase(args.begin());
+  if (cmd == "init") return vx::admin::runinit(args);
+  if (cmd == "check") return vx::admin::runcheck(args);
+  if (cmd == "help" || cmd == "--help" || cmd == "-h") {
+    std::fputs(vx::admin::usagetext().c_str(), stdout);
+    return vx::admin::kDone;
+  }
+  std::fprintf(stderr, "veldrix-admin: unknown command '%s'\n", cmd.c_str());
+  std::fputs(vx::admin::usagetext().c_str(), stderr);
+  return vx::admin::kUsage;
+}

@@ -173,6 +173,16 @@ constexpr CompanyIndex companyindex[kCompanyIndexes] = {
     {static_cast<int16_t>(offsetof(CompanyRecord, siccode)), 15, true},
 };
 
+// Creates the files of an empty company database: base + ".dt" and
+// base + ".nx0" .. ".nx2" with the three indexes above (btCreate with the
+// name index, then btAddInx for product and SIC code).  Returns 1 when all
+// four files exist and the database closed cleanly; 0 when an index could
+// not be added or the new files could not be opened (files already made
+// are left behind).
+// REQUIRES: none of the files exists: btCreate ends the program with status
+// 1 when one does.
+int companycreate(const char* base);
+
 // The current company: the one record buffer shared by every page, the
 // dialer, the call timer and the reports.  It holds a copy of the database's
 // current record, or no company at all (first byte of name 0).

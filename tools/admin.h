@@ -1,0 +1,42 @@
+// veldrix-admin: the database tool.  The program itself never creates its
+// files; this tool makes them (init), fills a demonstration database
+// (init --demo) and checks the files of an installation (check).
+//
+// Exit statuses: 0 done, 1 failed (the reason is printed), 2 wrong usage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/settingsheader.h"
+#include "storage/database.h"
+
+namespace vx::admin {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+// The sub-commands.  args are the words after the sub-command's name.
+int runinit(const std::vector<std::string>& args);
+int runcheck(const std::vector<std::string>& args);
+
+// The usage lines, one per sub-command, and the whole usage text.
+extern const char* const kInitUsage;
+extern const char* const kCheckUsage;
+std::string usagetext();
+
+// Fills the open company database h with the demonstration companies, their
+// contacts, calls and letters placed around today, and names the codes and
+// forms in s.  Returns the number of companies added, or -1 when an add
+// failed.  REQUIRES: the database is empty; today has been set.
+int demofill(DbHandle h, SettingsHeader& s);
+
+// Directory that holds the running executable ("" when unknown).
+std::string exedir();
+
+// Copies the file at from to the new file to (which must not exist).
+// Returns "" or the reason it failed.
+std::string copynewfile(const std::string& from, const std::string& to);
+
+}  // namespace vx::admin

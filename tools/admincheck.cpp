@@ -1,0 +1,122 @@
+// veldrix-admin check [DIR]: looks at an installation the way the program
+// will when it starts, and deeper: the settings block's size and version,
+// the presence of the four database files, the database open (which refuses
+// a file left unsynced), the index definitions against the company record's,
+// and the storage integrity check over every node and record.
+// Each finding is one line on standard output; the exit status is 0 only
+// when nothing is wrong.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "admin.h"
+#include "company/record.h"
+#include "platform/errnum.h"
+#include "shell/startopen.h"
+
+namespace vx::admin {
+namespace {
+
+constexpr const char* kBase = "veldrix";
+
+// Checks veldrix.hdr; returns the number of problems (0 or 1).
+int checksettings() {
+  int fd = fileopen("veldrix.hdr", FO_RDONLY | FO_BINARY);
+  if (fd < 0) {
+    std::printf("veldrix.hdr: cannot open: %s\n", std::strerror(errnum));
+    return 1;
+  }
+  SettingsHeader s;
+  ssize_t n = ::pread(fd, &s, sizeof s, 0);
+  fileclose(fd);
+  if (n != static_cast<ssize_t>(sizeof s)) {
+    std::printf("veldrix.hdr: %zd bytes, the settings block needs %d\n", n < 0 ? 0 : n, kSettingsSize);
+    return 1;
+  }
+  if (s.version != kSettingsVersion) {
+    std::printf("veldrix.hdr: version %u, this system reads version %u\n", s.version,
+                kSettingsVersion);
+    return 1;
+  }
+  std::printf("veldrix.hdr: settings block of version %u\n", kSettingsVersion);
+  return 0;
+}
+
+// Checks the company database; returns the number of problems found.
+int checkdatabase() {
+  int problems = 0;
+  for (const char* ext : {".dt", ".nx0", ".nx1", ".nx2"}) {
+    std::error_code ec;
+    const std::string f = kBase + std::string(ext);
+    if (!std::filesystem::is_regular_file(f, ec)) {
+      std::printf("%s: missing\n", f.c_str());
+      ++problems;
+    }
+  }
+  if (problems) return problems;
+
+  errnum = 0;
+  DbHandle h = btOpen(kBase);
+  if (h <= 0) {
+    std::printf("veldrix: the database cannot be opened: a file is damaged or was left "
+                "unsynced by a run that did not end%s%s\n",
+                errnum ? ": " : "", errnum ? errtext() : "");
+    return 1;
+  }
+  KeyDef defs[kMaxIndexes];
+  const int n = btKeyDefs(h, defs);
+  if (n != kCompanyIndexes) {
+    std::printf("veldrix: %d indexes, the company database has %d\n", n, kCompanyIndexes);
+    ++problems;
+  }
+  for (int i = 0; i < n && i < kCompanyIndexes; ++i) {
+    if (defs[i].offset != companyindex[i].offset || defs[i].length != companyindex[i].length) {
+      std::printf("veldrix.nx%d: key of %d bytes at offset %d, the company record's is %d at %d\n",
+                  i, defs[i].length, defs[i].offset, companyindex[i].length, companyindex[i].offset);
+      ++problems;
+    }
+  }
+  if (btRecLen(h) != static_cast<int>(sizeof(CompanyRecord))) {
+    std::printf("veldrix.dt: records of %d bytes, a company record has %zu\n", btRecLen(h),
+                sizeof(CompanyRecord));
+    ++problems;
+  }
+  const std::string found = btCheck(h);
+  if (!found.empty()) {
+    std::printf("veldrix: %s\n", found.c_str());
+    ++problems;
+  }
+  const int32_t count = btCount(h);
+  btClose(h);
+  if (problems == 0) std::printf("veldrix: %d companies, %d indexes, sound\n", count, n);
+  return problems;
+}
+
+}  // namespace
+
+int runcheck(const std::vector<std::string>& args) {
+  if (args.size() > 1 || (!args.empty() && (args[0].empty() || args[0][0] == '-'))) {
+    std::fprintf(stderr, "%s\n", kCheckUsage);
+    return kUsage;
+  }
+  const std::string dir = args.empty() ? "." : args[0];
+  if (::chdir(dir.c_str()) != 0) {
+    std::fprintf(stderr, "veldrix-admin: cannot enter %s: %s\n", dir.c_str(), std::strerror(errno));
+    return kFailed;
+  }
+  int problems = checksettings();
+  problems += checkdatabase();
+  if (problems) {
+    std::printf("%d problem%s found in %s\n", problems, problems == 1 ? "" : "s", dir.c_str());
+    return kFailed;
+  }
+  std::printf("%s: all files sound\n", dir.c_str());
+  return kDone;
+}
+
+}  // namespace vx::admin

@@ -1,0 +1,172 @@
+// veldrix-admin init [--demo] [DIR]: makes a new installation.
+//
+// The five files the program needs are created in DIR: the company database
+// (veldrix.dt and its three indexes, made with the company record's key
+// definitions) and the settings file veldrix.hdr with the defaults of a new
+// installation.  The help file is copied in beside them.  With --demo the
+// database is filled with demonstration companies and the sample templates
+// are copied too.  Nothing that exists is ever overwritten: when any of the
+// five files is already there, init stops before writing anything; a help
+// file or template already in DIR is kept as it is.
+//
+// The settings file is written last, so a directory that has one holds a
+// complete installation.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "admin.h"
+#include "adminplatform.h"
+#include "company/record.h"
+#include "dates/dates.h"
+#include "platform/errnum.h"
+#include "shell/startopen.h"
+
+#ifndef VX_DATADIR
+#define VX_DATADIR ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace vx::admin {
+namespace {
+
+constexpr const char* kBase = "veldrix";
+constexpr const char* kHelpFile = "veldrx10.hlp";
+constexpr const char* kTemplates[] = {"veldrix.lbl", "veldrix.1", "veldrix.2",
+                                      "veldrix.3",   "veldrix.4", "veldrix.5"};
+
+// The first of dirs that holds name, or "".
+std::string findshipped(const std::string& name, std::initializer_list<std::string> dirs) {
+  for (const auto& d : dirs) {
+    if (d.empty()) continue;
+    fs::path p = fs::path(d) / name;
+    std::error_code ec;
+    if (fs::is_regular_file(p, ec)) return p.string();
+  }
+  return {};
+}
+
+bool present(const std::string& name) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(name, ec));
+}
+
+// Writes the settings block to a new file, durably.
+std::string writesettings(const SettingsHeader& s) {
+  const std::string name = std::string(kBase) + ".hdr";
+  int fd = fileopen(name.c_str(), FO_WRONLY | FO_CREATE | FO_EXCL | FO_BINARY);
+  if (fd < 0) return name + ": " + std::strerror(errnum);
+  std::string err;
+  if (::write(fd, &s, sizeof s) != static_cast<ssize_t>(sizeof s)) err = name + ": short write";
+  else if (::fsync(fd) != 0) err = name + ": " + std::strerror(errno);
+  if (fileclose(fd) != 0 && err.empty()) err = name + ": cannot close";
+  return err;
+}
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "veldrix-admin: %s\n", why.c_str());
+  return kFailed;
+}
+
+}  // namespace
+
+int runinit(const std::vector<std::string>& args) {
+  bool demo = false;
+  std::string dir;
+  for (const auto& a : args) {
+    if (a == "--demo" && !demo) {
+      demo = true;
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "%s\n", kInitUsage);
+      return kUsage;
+    } else if (dir.empty() && !a.empty()) {
+      dir = a;
+    } else {
+      std::fprintf(stderr, "%s\n", kInitUsage);
+      return kUsage;
+    }
+  }
+  if (dir.empty()) dir = ".";
+
+  // Shipped files are found beside this executable (a build tree) or in
+  // the directory the installation puts them in.
+  const std::string here = exedir();
+  const std::string help = findshipped(kHelpFile, {here, VX_DATADIR});
+  std::string tmpldir;
+  if (demo) {
+    std::string first = findshipped(kTemplates[0], {here + "/templates", std::string(VX_DATADIR) + "/templates"});
+    if (!first.empty()) tmpldir = fs::path(first).parent_path().string();
+  }
+
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return fail("cannot make " + dir + ": " + ec.message());
+  if (::chdir(dir.c_str()) != 0) return fail("cannot enter " + dir + ": " + std::strerror(errno));
+
+  std::string taken;
+  for (const char* ext : {".hdr", ".dt", ".nx0", ".nx1", ".nx2"}) {
+    const std::string f = kBase + std::string(ext);
+    if (present(f)) taken += (taken.empty() ? "" : ", ") + f;
+  }
+  if (!taken.empty()) return fail("not touching existing files in " + dir + ": " + taken);
+
+  settoday(".");
+  SettingsHeader s;
+  settingsdefaults(s);
+
+  adminplatform().setexitnote("veldrix-admin: could not create the company database in " + dir);
+  if (companycreate(kBase) != 1) return fail("could not add the product and SIC code indexes in " + dir);
+  adminplatform().setexitnote("");
+
+  int companies = 0;
+  if (demo) {
+    DbHandle h = btOpen(kBase);
+    if (h <= 0) return fail("cannot open the new database in " + dir);
+    companies = demofill(h, s);
+    const int synced = btSync(h);
+    btClose(h);
+    if (companies < 0) return fail("could not add the demonstration companies: " + std::string(errtext()));
+    if (synced != 1) return fail("could not write the demonstration companies: " + std::string(errtext()));
+  }
+
+  std::string kept;
+  for (const char* t : kTemplates) {
+    if (tmpldir.empty()) break;
+    if (present(t)) {
+      kept += std::string(kept.empty() ? "" : ", ") + t;
+      continue;
+    }
+    std::string err = copynewfile((fs::path(tmpldir) / t).string(), t);
+    if (!err.empty()) return fail(err);
+  }
+  const bool helpkept = !help.empty() && present(kHelpFile);
+  if (!help.empty() && !helpkept) {
+    std::string err = copynewfile(help, kHelpFile);
+    if (!err.empty()) return fail(err);
+  }
+
+  std::string err = writesettings(s);
+  if (!err.empty()) return fail(err);
+
+  std::printf("created veldrix.hdr, veldrix.dt, veldrix.nx0, veldrix.nx1 and veldrix.nx2 in %s\n",
+              dir.c_str());
+  if (demo) std::printf("added %d demonstration companies, named the codes and the forms\n", companies);
+  if (!tmpldir.empty()) std::printf("copied the templates veldrix.lbl and veldrix.1 to veldrix.5\n");
+  if (!kept.empty()) std::printf("kept the existing %s\n", kept.c_str());
+  if (helpkept)
+    std::printf("kept the existing help file %s\n", kHelpFile);
+  else if (help.empty())
+    std::fprintf(stderr, "veldrix-admin: warning: help file %s not found; F1 will show no help\n",
+                 kHelpFile);
+  else
+    std::printf("copied the help file %s\n", kHelpFile);
+  if (demo && tmpldir.empty())
+    std::fprintf(stderr, "veldrix-admin: warning: sample templates not found; none copied\n");
+  return kDone;
+}
+
+}  // namespace vx::admin
