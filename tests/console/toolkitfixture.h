@@ -70,6 +70,7 @@ class ToolkitTest : public ::testing::Test {
     }
   }
 
+public:
   // Row r of the screen image as 80 characters.
   static std::string row(int r) {
     std::string s;
@@ -86,6 +87,7 @@ class ToolkitTest : public ::testing::Test {
   static std::string text(int r, int c, int n) { return row(r).substr(c - 1, n); }
   static int attrat(int r, int c) { return vx::ttycell(r, c) >> 8; }
 
+protected:
   // Error bells sounded so far (each is one tone of divisor 18000).
   int bells() const {
     int n = 0;
