@@ -1,0 +1,287 @@
+// Block files (see blockfile.h): the file table of 10 entries and the
+// operations on one file.  Block n of a file starts at byte
+// 157 + (n - 1) x block size; offsets are computed in 64 bits.
+#include "storage/blockfile.h"
+
+#include <cstring>
+#include <vector>
+
+#include "storage/fileio.h"
+#include "storage/format.h"
+#include "storage/node.h"
+#include "storage/pagecache.h"
+
+namespace vx {
+
+bool bfnodealloc = false;
+
+namespace {
+
+BlockFile table[kMaxFiles];
+
+uint64_t blockoffset(const BlockFile& f, uint32_t n) {
+  return kHeaderSize + uint64_t(n - 1) * uint64_t(f.blocksize);
+}
+
+int readheader(int fd, FileHeader* h) {
+  long r = filesys().readat(fd, 0, h, kHeaderSize);
+  return r == kHeaderSize ? 0 : -1;
+}
+
+int writeheader(int fd, const FileHeader* h) {
+  long r = filesys().writeat(fd, 0, h, kHeaderSize);
+  return r == kHeaderSize ? 0 : -1;
+}
+
+// Sets the update-in-progress flag on disk and makes it durable before any
+// block it guards is written.
+int bfMarkUpdate(BlockFile& f) {
+  FileHeader h;
+  if (readheader(f.fd, &h) < 0) return -1;
+  h.updating = 1;
+  if (writeheader(f.fd, &h) < 0) return -1;
+  if (filesys().sync(f.fd) < 0) return -1;
+  f.marked = true;
+  return 0;
+}
+
+// Checks a header read from a file of `size` bytes; the largest block
+// number the file can hold goes to maxblock.  0 when sound.
+int checkheader(const FileHeader& h, int64_t size, uint32_t* maxblock) {
+  int k = h.keylen;
+  if (h.kind == kKindIndex) {
+    int minlen = h.dupflag != 0 ? kSerialLen + 1 : 1;
+    if (k < minlen || k > kKeyMax) return -1;
+    if (h.blocksize != nodeblocksize(k)) return -1;
+  } else if (h.kind == kKindRecord) {
+    if (k < 1 || h.blocksize != k) return -1;
+  } else {
+    return -1;
+  }
+  if (size < kHeaderSize) return -1;
+  uint64_t blocks = uint64_t(size - kHeaderSize) / h.blocksize;
+  // Blocks beyond 24 bits can never be named by an index entry.
+  uint32_t limit = blocks > kMaxNum24 ? kMaxNum24 : uint32_t(blocks);
+  // Index nodes may live in the cache before they reach the file, but a
+  // synced file holds every block in use.
+  if (h.inuse > limit || h.freehead > limit || h.root > limit) return -1;
+  if (h.kind == kKindIndex && (h.root == 0) != (h.nkeys == 0)) return -1;
+  *maxblock = limit;
+  return 0;
+}
+
+}  // namespace
+
+BlockFile* bfEntry(int file) {
+  if (file < 0 || file >= kMaxFiles || table[file].fd < 0) return nullptr;
+  return &table[file];
+}
+
+int bfCreate(const char* path, int length, int kind, int dups) {
+  if (std::strlen(path) > kPathMax) return -1;
+  if (kind == kKindIndex) {
+    if (dups != 0 && length > kKeyMax - kSerialLen) return -1;
+    if (length < 1 || length > kKeyMax) return -1;
+  } else if (kind == kKindRecord) {
+    if (length < 1 || length > 0xFFFF) return -1;
+  } else {
+    return -1;
+  }
+  if (filesys().exists(path)) return -1;
+  int fd = filesys().open(path, true);
+  if (fd < 0) return -1;
+
+  FileHeader h;
+  std::memset(&h, 0, sizeof h);
+  std::strncpy(h.path, path, kPathMax);
+  h.seven = 7;
+  h.kind = uint16_t(kind);
+  if (kind == kKindIndex && dups != 0) length += kSerialLen;
+  h.keylen = uint16_t(length);
+  h.blocksize = uint16_t(kind == kKindRecord ? length : nodeblocksize(length));
+  h.dupflag = uint16_t(kind == kKindIndex ? dups : 0);
+
+  bool ok = writeheader(fd, &h) == 0 && filesys().sync(fd) == 0;
+  ok = filesys().close(fd) == 0 && ok;
+  ok = ok && filesys().syncdir(path) == 0;
+  if (!ok) {
+    filesys().remove(path);
+    return -1;
+  }
+  return 0;
+}
+
+int bfOpen(const char* path) {
+  if (std::strlen(path) > kPathMax) return -1;
+  int file = 0;
+  while (file < kMaxFiles && table[file].fd >= 0) file++;
+  if (file == kMaxFiles) return -1;
+
+  int fd = filesys().open(path, false);
+  if (fd < 0) return -1;
+  FileHeader h;
+  uint32_t maxblock = 0;
+  int64_t size = filesys().size(fd);
+  if (size < 0 || readheader(fd, &h) < 0 || h.updating != 0 ||
+      checkheader(h, size, &maxblock) < 0) {
+    filesys().close(fd);
+    return -1;
+  }
+  BlockFile& f = table[file];
+  f = BlockFile{};
+  f.fd = fd;
+  f.keylen = h.keylen;
+  f.kind = h.kind;
+  f.blocksize = h.blocksize;
+  f.inuse = h.inuse;
+  f.nkeys = h.nkeys;
+  f.freehead = h.freehead;
+  f.root = h.root;
+  f.maxblock = maxblock;
+  f.dupflag = h.kind == kKindIndex ? h.dupflag : 0;
+  f.lastserial = h.lastserial;
+  std::strncpy(f.name, path, kPathMax);
+  f.marked = false;
+  return file;
+}
+
+int bfSync(int file) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr) return -1;
+  if (f->kind == kKindIndex && pageFlush() < 0) return -1;
+  FileHeader h;
+  if (readheader(f->fd, &h) < 0) return -1;
+  FileHeader old = h;
+  std::memset(h.path, 0, sizeof h.path);
+  std::strncpy(h.path, f->name, kPathMax);
+  h.freehead = f->freehead;
+  h.inuse = f->inuse;
+  h.nkeys = f->nkeys;
+  h.root = f->root;
+  h.lastserial = f->lastserial;
+  h.updating = 0;
+  if (!f->marked && std::memcmp(&h, &old, sizeof h) == 0) return 0;
+  // The blocks first, then the header that declares them consistent.
+  if (f->marked && filesys().sync(f->fd) < 0) return -1;
+  if (writeheader(f->fd, &h) < 0) return -1;
+  if (filesys().sync(f->fd) < 0) return -1;
+  f->marked = false;
+  return 0;
+}
+
+int bfClose(int file) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr) return -1;
+  if (bfSync(file) < 0) return -1;
+  if (filesys().close(f->fd) < 0) {
+    // The descriptor is gone whatever close said; the data was synced.
+    *f = BlockFile{};
+    return -1;
+  }
+  *f = BlockFile{};
+  return 0;
+}
+
+int bfDrop(int file) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr) return -1;
+  pageDiscard(file);
+  filesys().close(f->fd);
+  *f = BlockFile{};
+  return 0;
+}
+
+int64_t bfAlloc(int file) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr) return -1;
+  uint32_t n;
+  if (f->freehead == 0) {
+    if (f->inuse >= kMaxNum24) return -1;
+    n = f->inuse + 1;
+    f->inuse = n;
+    if (n > f->maxblock) f->maxblock = n;
+  } else {
+    n = f->freehead;
+    uint32_t next;
+    if (f->kind == kKindIndex) {
+      const uint8_t* p = pageGet(file, n);
+      if (p == nullptr) return -1;
+      next = get32le(p);
+    } else {
+      std::vector<uint8_t> buf(f->blocksize);
+      if (bfRead(file, n, buf.data()) == 0) return -1;
+      next = get32le(buf.data());
+    }
+    // A link outside the file is damage: refuse it rather than follow it.
+    if (next > f->maxblock) return -1;
+    f->freehead = next;
+    f->inuse++;
+  }
+  bfnodealloc = true;
+  return n;
+}
+
+int bfFree(int file, uint32_t n) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr || n < 1 || n > f->maxblock) return -1;
+  std::vector<uint8_t> buf(f->blocksize, 0);
+  put32le(buf.data(), f->freehead);
+  if (f->kind == kKindIndex) {
+    uint8_t* p = pagePut(file, n);
+    if (p == nullptr) return -1;
+    std::memcpy(p, buf.data(), f->blocksize);
+  } else if (bfWrite(file, n, buf.data()) == 0) {
+    return -1;
+  }
+  f->inuse--;
+  f->freehead = n;
+  return 0;
+}
+
+int bfRead(int file, uint32_t n, void* buf) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr || n < 1 || n > f->maxblock) return 0;
+  long r = filesys().readat(f->fd, blockoffset(*f, n), buf, f->blocksize);
+  return r == f->blocksize ? f->blocksize : 0;
+}
+
+int bfWrite(int file, uint32_t n, const void* buf) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr || n < 1 || n > f->maxblock) return 0;
+  if (!f->marked && bfMarkUpdate(*f) < 0) return 0;
+  long r = filesys().writeat(f->fd, blockoffset(*f, n), buf, f->blocksize);
+  return r == f->blocksize ? f->blocksize : 0;
+}
+
+uint32_t bfCount(int file) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr) return 0;
+  return f->kind == kKindRecord ? f->inuse : f->nkeys;
+}
+
+int bfBlockSize(int file) {
+  BlockFile* f = bfEntry(file);
+  return f == nullptr ? 0 : f->blocksize;
+}
+
+int bfDupFlag(int file) {
+  BlockFile* f = bfEntry(file);
+  return f == nullptr ? 0 : f->dupflag;
+}
+
+int bfKeyLen(int file) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr) return 0;
+  return f->dupflag != 0 ? f->keylen - kSerialLen : f->keylen;
+}
+
+void bfAbandonAll() {
+  pageReset();
+  nodFreeAll();
+  for (BlockFile& f : table) {
+    if (f.fd >= 0) filesys().close(f.fd);
+    f = BlockFile{};
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,109 @@
+// Block files: the file table, block addressing, the free chain, the
+// update-in-progress flag and the sync.
+//
+// File numbers are file-table entry numbers 0..9; block numbers are 32-bit
+// and start at 1.  The header's counts (blocks in use, keys, root, free
+// head, last serial) live in the table entry while a file is open and reach
+// the disk only at bfSync.  Index-file blocks pass through the node cache
+// (pagecache.h); record-file blocks never do.
+//
+// Durability.  The first block write after an open or a sync first writes
+// the header with the update-in-progress flag set and makes it durable;
+// only then the block goes out.  bfSync makes the blocks durable, then
+// writes the header with the flag cleared and makes that durable too.  So a
+// file on disk is either marked "in update" or holds a consistent state as
+// of its last sync, and bfOpen refuses a marked file.
+//
+// Failures of the file layer leave their reason in vx::errnum.
+#pragma once
+
+#include <cstdint>
+
+namespace vx {
+
+constexpr int kMaxFiles = 10;
+constexpr int kPathMax = 64;
+constexpr int kCursorDepth = 10;
+
+// One entry of the file table.
+struct BlockFile {
+  int fd = -1;           // file layer handle; -1 marks the entry free
+  int keylen = 0;        // index: key length incl. serial; record: record length
+  int kind = 0;
+  int blocksize = 0;
+  bool marked = false;   // the flag has been set on disk since open or sync
+  uint32_t inuse = 0;    // blocks in use
+  uint32_t nkeys = 0;
+  uint32_t freehead = 0;
+  uint32_t root = 0;
+  uint32_t maxblock = 0; // highest block number the file may hold
+  int dupflag = 0;
+  uint32_t lastserial = 0;
+  // Cursor of an index: node path from the root, depth, current key.
+  uint32_t path[kCursorDepth] = {};
+  int depth = 0;
+  uint8_t curkey[21] = {};
+  char name[kPathMax + 1] = {};
+};
+
+// The entry of an open file, or nullptr for a number out of range or a
+// free entry.
+BlockFile* bfEntry(int file);
+
+// Creates a new block file holding only its header.  kind 1 (index) or 6
+// (record); length is the key length (index; 3 is added when dups is set)
+// or the record length.  The file and its directory entry are durable.
+// Returns 0; -1 when the file exists, the arguments are out of range or a
+// write fails (a half-made file is removed).
+int bfCreate(const char* path, int length, int kind, int dups);
+
+// Opens a block file.  Returns the file number 0..9; -1 when 10 files are
+// open, the file cannot be opened or read, its update-in-progress flag is
+// set, or its header is damaged (unknown kind, key length above 20, block
+// size not matching the key or record length, counts beyond the file).
+int bfOpen(const char* path);
+
+// Syncs and closes.  Returns 0; -1 when the sync or the close fails (the
+// entry is then left open, with its state).
+int bfClose(int file);
+
+// Closes without syncing: the file's cached pages are dropped and the
+// entry freed.  What was not synced stays marked on disk.  Returns 0, -1
+// for a bad file number.
+int bfDrop(int file);
+
+// Writes out the cache (index files), then the header with the flag
+// cleared, durably (see above).  Returns 0, or -1.
+int bfSync(int file);
+
+// A free block number (the chain head, else the next one at the end).
+// Returns it, or -1 (counts unchanged) when the chain's head cannot be read
+// or the file is at its largest size.
+int64_t bfAlloc(int file);
+
+// Puts block n on the free chain (zero-filled, first 4 bytes the next
+// free block).  Returns 0, or -1 with nothing changed.
+int bfFree(int file, uint32_t n);
+
+// Read / write one block.  Return the block size, or 0 (a block number
+// out of range, a failed or short transfer).
+int bfRead(int file, uint32_t n, void* buf);
+int bfWrite(int file, uint32_t n, const void* buf);
+
+// Record file: blocks in use; index file: number of keys.  0 for a bad
+// file number (as the three below).
+uint32_t bfCount(int file);
+int bfBlockSize(int file);
+int bfDupFlag(int file);
+// The key length that comparison covers (key length less the serial when
+// duplicates are allowed).
+int bfKeyLen(int file);
+
+// Set by bfAlloc; cleared by the index insert to learn whether it split.
+extern bool bfnodealloc;
+
+// Closes every open file without syncing and empties the file table, the
+// node cache and the page stack, as if the process had ended.  For tests.
+void bfAbandonAll();
+
+}  // namespace vx

@@ -1,0 +1,385 @@
+// Database handles (see database.h): the table of 10 open databases, the
+// current record and current index of each, and the keeping of every index
+// in step with the records.
+//
+// Whenever several indexes change, they change in the index order: every
+// index but the current one in ascending number, the current one last, so
+// that its cursor ends on the record just handled.  The key buffer, the
+// order list and the position status are shared by all databases.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/errnum.h"
+#include "storage/blockfile.h"
+#include "storage/dbtable.h"
+#include "storage/format.h"
+#include "storage/index.h"
+
+namespace vx {
+
+namespace {
+
+Database dbs[kMaxDatabases];
+int status = BT_AT_FIRST;
+uint8_t keybuf[kMaxKeyLen + 1];
+
+// The index order of db into order; returns n.
+int indexorder(const Database& db, int* order) {
+  int k = 0;
+  for (int i = 0; i < db.n; i++)
+    if (i != db.curindex) order[k++] = i;
+  order[k++] = db.curindex;
+  return k;
+}
+
+void clearcurrent(Database& db) {
+  db.currec = 0;
+  std::fill(db.recbuf.begin(), db.recbuf.end(), 0);
+}
+
+// Reads record r into buf (the record buffer when buf is null) and makes
+// it current.  1, or 0 (r not above 0, a short read: no current record).
+int makecurrent(Database& db, int64_t r, void* buf) {
+  if (r <= 0) {
+    clearcurrent(db);
+    return 0;
+  }
+  uint8_t* dst = buf != nullptr ? static_cast<uint8_t*>(buf) : db.recbuf.data();
+  if (bfRead(db.recfile, uint32_t(r), dst) == 0) {
+    clearcurrent(db);
+    return 0;
+  }
+  db.currec = RecNum(r);
+  if (dst != db.recbuf.data()) std::memcpy(db.recbuf.data(), dst, size_t(db.reclen));
+  return 1;
+}
+
+void closefiles(Database& db, bool* ok) {
+  auto closeone = [ok](int file) {
+    if (file < 0) return;
+    if (bfClose(file) < 0) {
+      *ok = false;
+      bfDrop(file);
+    }
+  };
+  closeone(db.recfile);
+  for (int i = 0; i < kMaxIndexes; i++) closeone(db.ixfile[i]);
+}
+
+}  // namespace
+
+Database* btEntry(DbHandle h) {
+  if (h < 1 || h > kMaxDatabases || !dbs[h - 1].used) return nullptr;
+  return &dbs[h - 1];
+}
+
+void btKey(const Database& db, int i, const uint8_t* record, uint8_t* key) {
+  std::memset(key, 0, kMaxKeyLen + 1);
+  std::memcpy(key, record + db.defs[i].offset, size_t(db.defs[i].length));
+}
+
+void btIndexName(const char* base, int i, char* out) {
+  std::snprintf(out, kPathMax + 1, "%s.nx%d", base, i);
+}
+
+DbHandle btOpen(const char* base) {
+  int slot = 0;
+  while (slot < kMaxDatabases && dbs[slot].used) slot++;
+  if (slot == kMaxDatabases || std::strlen(base) > size_t(kBaseMax)) return 0;
+  Database db;
+  std::strncpy(db.base, base, kBaseMax);
+  char name[kPathMax + 1];
+  std::snprintf(name, sizeof name, "%s.dt", base);
+  db.recfile = bfOpen(name);
+  if (db.recfile < 0) return 0;
+  bool ok = true;
+  BlockFile* rf = bfEntry(db.recfile);
+  if (rf->kind != kKindRecord || rf->inuse < 1 || descRead(db.recfile, &db.n, db.defs) < 0) {
+    closefiles(db, &ok);
+    return 0;
+  }
+  db.reclen = rf->blocksize;
+  for (int i = 0; i < db.n; i++) {
+    btIndexName(base, i, name);
+    db.ixfile[i] = bfOpen(name);
+    BlockFile* f = bfEntry(db.ixfile[i]);
+    // The index must cover exactly the key its description names.
+    if (f == nullptr || f->kind != kKindIndex || bfKeyLen(db.ixfile[i]) != db.defs[i].length) {
+      closefiles(db, &ok);
+      return 0;
+    }
+  }
+  db.curindex = 0;
+  db.recbuf.assign(size_t(db.reclen), 0);
+  db.currec = 0;
+  db.used = true;
+  dbs[slot] = std::move(db);
+  return slot + 1;
+}
+
+int btClose(DbHandle h) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  bool ok = true;
+  closefiles(*db, &ok);
+  *db = Database{};
+  return ok ? 1 : 0;
+}
+
+int btSync(DbHandle h) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  if (bfSync(db->recfile) < 0) return 0;
+  for (int i = 0; i < db->n; i++)
+    if (bfSync(db->ixfile[i]) < 0) return 0;
+  return 1;
+}
+
+int32_t btCount(DbHandle h) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  uint32_t c = bfCount(db->ixfile[0]);
+  for (int i = 1; i < db->n; i++)
+    if (bfCount(db->ixfile[i]) != c) return -1;
+  if (bfCount(db->recfile) != c + 1) return -1;
+  return int32_t(c);
+}
+
+int btAdd(DbHandle h, const void* record) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  const uint8_t* rec = static_cast<const uint8_t*>(record);
+  RecNum remember = db->currec;
+  int64_t r = bfAlloc(db->recfile);
+  if (r < 0) return 0;
+  if (bfWrite(db->recfile, uint32_t(r), rec) == 0) {
+    bfFree(db->recfile, uint32_t(r));
+    return 0;
+  }
+  int order[kMaxIndexes];
+  int n = indexorder(*db, order);
+  for (int k = 0; k < n; k++) {
+    int i = order[k];
+    btKey(*db, i, rec, keybuf);
+    int64_t got = ixInsert(db->ixfile[i], keybuf, uint32_t(r));
+    if (got == r) continue;
+    if (got > 0) errnum = ERR_DUPKEY;
+    // Take back exactly the entries this add made.
+    for (int d = 0; d < k; d++) {
+      int j = order[d];
+      btKey(*db, j, rec, keybuf);
+      if (btLocate(h, j, reinterpret_cast<const char*>(keybuf), RecNum(r)) == r)
+        ixDelete(db->ixfile[j], nullptr);
+    }
+    bfFree(db->recfile, uint32_t(r));
+    btGoto(h, remember);
+    return 0;
+  }
+  std::memcpy(db->recbuf.data(), rec, size_t(db->reclen));
+  db->currec = RecNum(r);
+  return 1;
+}
+
+int btUpdate(DbHandle h, const void* record) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  if (db->currec == 0) return 0;
+  const uint8_t* rec = static_cast<const uint8_t*>(record);
+  RecNum q = db->currec;
+  int order[kMaxIndexes];
+  int n = indexorder(*db, order);
+  uint8_t newkey[kMaxIndexes][kMaxKeyLen + 1];
+  // The removed entries exactly, serial included, to put them back.
+  uint8_t oldentry[kMaxIndexes][kMaxKeyLen + 1];
+  bool changed[kMaxIndexes] = {};
+  int removed = 0;   // order positions whose old entry is gone
+  int inserted = 0;  // order positions whose new key is in
+
+  auto undo = [&]() {
+    for (int k = 0; k < inserted; k++) {
+      int i = order[k];
+      if (!changed[i]) continue;
+      if (btLocate(h, i, reinterpret_cast<const char*>(newkey[i]), q) == q)
+        ixDelete(db->ixfile[i], nullptr);
+    }
+    for (int k = 0; k < removed; k++) {
+      int i = order[k];
+      if (changed[i]) ixInsertExact(db->ixfile[i], oldentry[i], uint32_t(q));
+    }
+    btGoto(h, q);
+    return 0;
+  };
+
+  for (int k = 0; k < n; k++) {
+    int i = order[k];
+    btKey(*db, i, rec, newkey[i]);
+    uint8_t oldkey[kMaxKeyLen + 1];
+    btKey(*db, i, db->recbuf.data(), oldkey);
+    changed[i] = std::strcmp(reinterpret_cast<char*>(newkey[i]),
+                             reinterpret_cast<char*>(oldkey)) != 0;
+    if (!changed[i]) {
+      removed = k + 1;
+      continue;
+    }
+    if (btLocate(h, i, reinterpret_cast<const char*>(oldkey), q) != q) return undo();
+    std::memcpy(oldentry[i], bfEntry(db->ixfile[i])->curkey, sizeof oldentry[i]);
+    if (ixDelete(db->ixfile[i], nullptr) != q) return undo();
+    removed = k + 1;
+  }
+  for (int k = 0; k < n; k++) {
+    int i = order[k];
+    if (changed[i]) {
+      int64_t got = ixInsert(db->ixfile[i], newkey[i], uint32_t(q));
+      if (got != q) {
+        if (got > 0) errnum = ERR_DUPKEY;
+        return undo();
+      }
+    }
+    inserted = k + 1;
+  }
+  if (bfWrite(db->recfile, uint32_t(q), rec) == 0) return undo();
+  std::memcpy(db->recbuf.data(), rec, size_t(db->reclen));
+  return 1;
+}
+
+int btDelete(DbHandle h) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  if (db->currec == 0) return 0;
+  RecNum q = db->currec;
+  for (int i = 0; i < db->n; i++) {
+    btKey(*db, i, db->recbuf.data(), keybuf);
+    if (btLocate(h, i, reinterpret_cast<const char*>(keybuf), q) != q) return 0;
+  }
+  for (int i = 0; i < db->n; i++)
+    if (ixDelete(db->ixfile[i], nullptr) != q) return 0;
+  if (bfFree(db->recfile, uint32_t(q)) < 0) return 0;
+  // The buffer still holds the deleted record: its successor becomes current.
+  std::vector<uint8_t> old = db->recbuf;
+  btFind(h, old.data());
+  return 1;
+}
+
+int btFind(DbHandle h, void* record) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  btKey(*db, db->curindex, static_cast<uint8_t*>(record), keybuf);
+  clearcurrent(*db);
+  int64_t r = ixSeek(db->ixfile[db->curindex], keybuf, nullptr);
+  return makecurrent(*db, r, record);
+}
+
+int btFindExact(DbHandle h, void* record) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  RecNum previous = db->currec;
+  btKey(*db, db->curindex, static_cast<uint8_t*>(record), keybuf);
+  int64_t r = ixFind(db->ixfile[db->curindex], keybuf);
+  if (r <= 0) {
+    btGoto(h, previous);
+    return 0;
+  }
+  return makecurrent(*db, r, record);
+}
+
+int btFirst(DbHandle h, void* buffer) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  int64_t r = ixFirst(db->ixfile[db->curindex], nullptr);
+  status = BT_AT_FIRST;
+  return makecurrent(*db, r, buffer);
+}
+
+int btLast(DbHandle h, void* buffer) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  int64_t r = ixLast(db->ixfile[db->curindex], nullptr);
+  status = BT_AT_LAST;
+  return makecurrent(*db, r, buffer);
+}
+
+int btNext(DbHandle h, void* buffer) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  if (db->currec == 0) return btFirst(h, buffer);
+  int64_t r = ixNext(db->ixfile[db->curindex], nullptr);
+  status = r == db->currec ? BT_AT_LAST : BT_MOVED;
+  return makecurrent(*db, r, buffer);
+}
+
+int btPrev(DbHandle h, void* buffer) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  if (db->currec == 0) return btFirst(h, buffer);
+  int64_t r = ixPrev(db->ixfile[db->curindex], nullptr);
+  status = r == db->currec ? BT_AT_FIRST : BT_MOVED;
+  return makecurrent(*db, r, buffer);
+}
+
+int btStatus() { return status; }
+
+RecNum btCurrent(DbHandle h, void* buffer) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  if (buffer != nullptr) std::memcpy(buffer, db->recbuf.data(), size_t(db->reclen));
+  return db->currec;
+}
+
+int btGoto(DbHandle h, RecNum r) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  if (r > 0) {
+    if (r != db->currec) {
+      if (bfRead(db->recfile, uint32_t(r), db->recbuf.data()) == 0) {
+        clearcurrent(*db);
+        return 0;
+      }
+      db->currec = r;
+    }
+    uint8_t key[kMaxKeyLen + 1];
+    btKey(*db, db->curindex, db->recbuf.data(), key);
+    if (btLocate(h, db->curindex, reinterpret_cast<const char*>(key), r) == r) return 1;
+  }
+  clearcurrent(*db);
+  return 0;
+}
+
+int btSetIndex(DbHandle h, int i) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  if (i < 0 || i >= db->n) return 0;
+  db->curindex = i;
+  return btGoto(h, db->currec);
+}
+
+RecNum btLocate(DbHandle h, int i, const char* key, RecNum r) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  if (i < 0 || i >= db->n) return 0;
+  uint8_t k[kMaxKeyLen + 1] = {};
+  std::memcpy(k, key, strnlen(key, size_t(db->defs[i].length)));
+  if (r == 0) {
+    int64_t got = ixFind(db->ixfile[i], k);
+    return got > 0 ? RecNum(got) : 0;
+  }
+  return ixFindPair(db->ixfile[i], k, uint32_t(r)) == r ? r : 0;
+}
+
+int btRecLen(DbHandle h) {
+  Database* db = btEntry(h);
+  return db == nullptr ? -1 : db->reclen;
+}
+
+int btKeyDefs(DbHandle h, KeyDef* defs) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  for (int i = 0; i < db->n; i++) defs[i] = db->defs[i];
+  return db->n;
+}
+
+void btAbandonAll() {
+  for (Database& db : dbs) db = Database{};
+  bfAbandonAll();
+}
+
+}  // namespace vx

@@ -1,0 +1,48 @@
+// The table of open databases, shared by the database handles, creation
+// and the integrity check.  Owned by database.cpp.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "storage/database.h"
+
+namespace vx {
+
+struct Database {
+  bool used = false;
+  char base[kMaxKeyLen * 4] = {};  // base name, at most 60 characters
+  int recfile = -1;
+  int ixfile[kMaxIndexes] = {-1, -1, -1, -1, -1};
+  int n = 0;
+  KeyDef defs[kMaxIndexes] = {};
+  int curindex = 0;
+  RecNum currec = 0;
+  int reclen = 0;
+  std::vector<uint8_t> recbuf;
+};
+
+constexpr int kBaseMax = 60;  // leaves room for ".nx4" in a 64-byte path
+
+// The entry of an open database, or nullptr for a bad handle.
+Database* btEntry(DbHandle h);
+
+// Key i of record into key (21 bytes): zeros, the key field, a zero.
+void btKey(const Database& db, int i, const uint8_t* record, uint8_t* key);
+
+// The file name of index i: base + ".nx" + i, into out (65 bytes).
+void btIndexName(const char* base, int i, char* out);
+
+// Reads the description record of an open record file into n and defs,
+// checking it against the record length.  0, or -1 when it cannot be read
+// or is damaged (indexes not 1..5, a key outside the record).
+int descRead(int recfile, int* n, KeyDef* defs);
+// Writes the description record (n, the pairs, zeros) as record 1.
+// 0, or -1.
+int descWrite(int recfile, int n, const KeyDef* defs);
+
+// Closes every database and file without syncing, as if the process had
+// ended.  For tests.
+void btAbandonAll();
+
+}  // namespace vx

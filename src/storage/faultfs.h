@@ -1,0 +1,55 @@
+// A file layer for tests that fails chosen calls.
+//
+// It passes every call on to another FileSys and counts the calls of one
+// class (writes, reads or syncs).  Armed with a fault and a number n, the
+// n-th counted call from then on fails in the fault's way:
+//   ShortWrite  that write stores only half its bytes and says so;
+//   DiskFull    that write and every later one stores nothing (ENOSPC),
+//               until the layer is disarmed;
+//   ReadError   that read fails (EIO);
+//   SyncError   that sync fails (EIO).
+// A test runs an operation with n = 1, 2, ... until the fault no longer
+// fires, checking the files after each run.
+#pragma once
+
+#include "storage/fileio.h"
+
+namespace vx {
+
+enum class Fault { None, ShortWrite, DiskFull, ReadError, SyncError };
+
+class FaultFileSys : public FileSys {
+ public:
+  explicit FaultFileSys(FileSys& base) : base_(base) {}
+
+  // Arms fault f for the n-th (1-based) counted call from now; resets the
+  // count and the fired flag.
+  void arm(Fault f, long n);
+  // No more faults; the files work normally again.
+  void disarm() { arm(Fault::None, 0); }
+  // True once the armed fault has happened.
+  bool fired() const { return fired_; }
+
+  int open(const char* path, bool create) override { return base_.open(path, create); }
+  long readat(int fd, uint64_t offset, void* buf, size_t n) override;
+  long writeat(int fd, uint64_t offset, const void* buf, size_t n) override;
+  int sync(int fd) override;
+  int close(int fd) override { return base_.close(fd); }
+  int64_t size(int fd) override { return base_.size(fd); }
+  int remove(const char* path) override { return base_.remove(path); }
+  int rename(const char* from, const char* to) override { return base_.rename(from, to); }
+  bool exists(const char* path) override { return base_.exists(path); }
+  int syncdir(const char* path) override { return base_.syncdir(path); }
+
+ private:
+  // Counts one call of class f; true when this call is to fail.
+  bool hit(Fault f);
+
+  FileSys& base_;
+  Fault fault_ = Fault::None;
+  long target_ = 0;
+  long count_ = 0;
+  bool fired_ = false;
+};
+
+}  // namespace vx

@@ -1,0 +1,563 @@
+// B-tree index operations (see index.h).
+//
+// Tree invariants, checked by btCheck: every node but the root holds 7 to
+// 14 entries, the root 1 to 14; a tree without keys has no node (root 0);
+// all leaves are at the same depth; keys ascend within a node and every key
+// of the subtree left (right) of an entry sorts before (after) it.
+//
+// One set of work areas serves all indexes: the search key, the insert
+// mode, the record to insert, the found record, the propagate flag (a
+// change must be carried into the parent), the root buffer and the entry
+// carried up out of a split.  `cur`, `klen` (key length, serial included)
+// and `cmplen` (compared part) name the index the running operation works
+// on.  A tree deeper than kMaxDepth nodes is taken as damaged.
+#include "storage/index.h"
+
+#include <cstring>
+
+#include "storage/blockfile.h"
+#include "storage/node.h"
+
+namespace vx {
+
+namespace {
+
+struct Carry {
+  uint8_t key[kKeyMax + 1] = {};
+  NodeEntry e{key, 0, 0};
+};
+
+uint8_t skey[kKeyMax + 1];
+bool insmode = false;
+bool exactmode = false;  // insert with the serial given, never a new one
+uint32_t insrec = 0;
+uint32_t foundrec = 0;
+bool propagate = false;
+IndexNode rootbuf;
+Carry pending;
+
+int curfile = -1;
+BlockFile* cur = nullptr;
+int klen = 0;
+int cmplen = 0;
+
+bool use(int file) {
+  cur = bfEntry(file);
+  if (cur == nullptr || cur->kind != 1) return false;
+  curfile = file;
+  klen = cur->keylen;
+  cmplen = cur->dupflag != 0 ? klen - kSerialLen : klen;
+  return true;
+}
+
+// Orders a before b: compared part, then the serial.  In insert mode a
+// search key without a serial meeting an equal key is given the next
+// serial, so it sorts after every key already there.
+int ixCompare(uint8_t* a, const uint8_t* b) {
+  int r = keycmp(cmplen, a, b);
+  if (cur->dupflag == 0 || r != 0) return r;
+  uint32_t sa = get24(a + cmplen);
+  if (insmode && !exactmode && sa == 0) {
+    cur->lastserial++;
+    put24(a + cmplen, cur->lastserial);
+    return 1;
+  }
+  uint32_t sb = get24(b + cmplen);
+  return sa < sb ? -1 : (sa > sb ? 1 : 0);
+}
+
+// Entry compared with the current key (never gives out a serial).
+int entcmp(const uint8_t* entry, const uint8_t* key) {
+  int r = keycmp(cmplen, entry, key);
+  if (cur->dupflag == 0 || r != 0) return r;
+  uint32_t sa = get24(entry + cmplen), sb = get24(key + cmplen);
+  return sa < sb ? -1 : (sa > sb ? 1 : 0);
+}
+
+// Binary search of the search key in N: the last mid, hi and result.
+void bsearch(IndexNode& N, int* mid, int* hi, int* r) {
+  int lo = 0;
+  *hi = N.count - 1;
+  do {
+    *mid = (lo + *hi) / 2;
+    *r = ixCompare(skey, N.e[*mid].key);
+    if (*r <= 0) *hi = *mid - 1;
+    if (*r >= 0) lo = *mid + 1;
+  } while (*hi >= lo);
+}
+
+// Puts entry e under the cursor and into out; returns its record.
+int64_t land(const NodeEntry& e, uint8_t* out) {
+  std::memcpy(cur->curkey, e.key, size_t(klen));
+  cur->curkey[klen] = 0;
+  if (out != nullptr) {
+    std::memcpy(out, e.key, size_t(cmplen));
+    out[cmplen] = 0;
+  }
+  return e.rec;
+}
+
+// Appends node n to the cursor path and reads it.
+int pathpush(uint32_t n, IndexNode* node) {
+  if (cur->depth >= kMaxDepth) return -1;
+  cur->path[cur->depth++] = n;
+  return nodRead(curfile, n, node);
+}
+
+// Puts X into N after position p.  When N is full it splits: the lowest 7
+// of the 15 entries stay, the 8th goes up in E, the highest 7 go to a new
+// node; propagate then stays set.
+int insertafter(IndexNode& N, int p, const NodeEntry& X, NodeEntry& E) {
+  if (N.count < kNodeKeys) {
+    N.count++;
+    propagate = false;
+    for (int j = N.count - 1; j > p + 1; j--) nodCopy(klen, &N.e[j], &N.e[j - 1]);
+    nodCopy(klen, &N.e[p + 1], &X);
+    return 0;
+  }
+  IndexNode R;
+  int64_t rn = nodNew(curfile, &R);
+  if (rn < 0) return -1;
+  if (p < 7) {
+    if (p == 6) {
+      nodCopy(klen, &E, &X);
+    } else {
+      nodCopy(klen, &E, &N.e[6]);
+      for (int j = 6; j > p + 1; j--) nodCopy(klen, &N.e[j], &N.e[j - 1]);
+      nodCopy(klen, &N.e[p + 1], &X);
+    }
+    for (int j = 0; j < 7; j++) nodCopy(klen, &R.e[j], &N.e[7 + j]);
+  } else {
+    nodCopy(klen, &E, &N.e[7]);
+    int idx = 0;
+    for (int j = 8; j <= p; j++) nodCopy(klen, &R.e[idx++], &N.e[j]);
+    nodCopy(klen, &R.e[idx++], &X);
+    for (int j = p + 1; j < kNodeKeys; j++) nodCopy(klen, &R.e[idx++], &N.e[j]);
+  }
+  N.count = 7;
+  R.count = 7;
+  R.left = E.right;
+  E.right = uint32_t(rn);
+  return nodWrite(curfile, uint32_t(rn), &R);
+}
+
+int descend(IndexNode& N, NodeEntry& E, uint32_t n) {
+  if (n == 0) {
+    propagate = true;
+    std::memcpy(cur->curkey, skey, size_t(klen));
+    std::memcpy(E.key, skey, size_t(klen));
+    E.rec = insrec;
+    E.right = 0;
+    if (insmode) {
+      cur->nkeys++;
+      foundrec = insrec;
+    }
+    return 0;
+  }
+  int mid, hi, r;
+  bsearch(N, &mid, &hi, &r);
+  if (r == 0) {
+    foundrec = N.e[mid].rec;
+    std::memcpy(cur->curkey, skey, size_t(klen));
+    propagate = false;
+    return 0;
+  }
+  uint32_t child = hi < 0 ? N.left : N.e[hi].right;
+  IndexNode C;
+  if (child != 0 && pathpush(child, &C) < 0) return -1;
+  Carry up;
+  if (descend(C, up.e, child) < 0) return -1;
+  if (propagate) {
+    if (!insmode) {
+      propagate = false;
+      return 0;
+    }
+    if (insertafter(N, hi, up.e, E) < 0) return -1;
+    if (nodWrite(curfile, n, &N) < 0) return -1;
+  }
+  return 0;
+}
+
+// The search shared by lookups and inserts.  keepserial: the key's serial
+// is part of the search (to find one exact entry).
+int64_t search(const uint8_t* key, uint32_t rec, bool keepserial) {
+  foundrec = 0;
+  propagate = false;
+  std::memcpy(skey, key, size_t(klen));
+  skey[klen] = 0;
+  if (cur->dupflag != 0 && !keepserial) put24(skey + cmplen, 0);
+  insrec = rec;
+  std::memset(cur->curkey, 0, sizeof cur->curkey);
+  cur->path[0] = cur->root;
+  cur->depth = 1;
+  uint32_t oldroot = cur->root;
+  if (oldroot != 0 && nodRead(curfile, oldroot, &rootbuf) < 0) return -1;
+  if (descend(rootbuf, pending.e, oldroot) < 0) return -1;
+  if (!propagate) return foundrec;
+  propagate = false;
+  if (!insmode) return foundrec;
+  // The root split (or the tree was empty): it grows by one level.
+  if (oldroot != 0 && nodWrite(curfile, oldroot, &rootbuf) < 0) return -1;
+  int64_t nr = nodNew(curfile, &rootbuf);
+  if (nr < 0) return -1;
+  rootbuf.count = 1;
+  rootbuf.left = oldroot;
+  nodCopy(klen, &rootbuf.e[0], &pending.e);
+  if (nodWrite(curfile, uint32_t(nr), &rootbuf) < 0) return -1;
+  cur->root = uint32_t(nr);
+  return foundrec;
+}
+
+int64_t done(int64_t r) {
+  nodFreeAll();
+  return r;
+}
+
+// --- deletion ---
+
+int rebalance(IndexNode& N, int p, IndexNode& C, uint32_t q);
+
+// Replaces N's entry i by the greatest key of the subtree whose root P
+// (node pn) is already read.
+int replacepred(IndexNode& P, uint32_t pn, IndexNode& N, int i, int level) {
+  int last = P.count - 1;
+  uint32_t r = P.e[last].right;
+  if (r != 0) {
+    if (level >= kMaxDepth) return -1;
+    IndexNode D;
+    if (nodRead(curfile, r, &D) < 0) return -1;
+    if (replacepred(D, r, N, i, level + 1) < 0) return -1;
+    if (propagate) {
+      if (rebalance(P, last, D, r) < 0) return -1;
+      if (nodWrite(curfile, pn, &P) < 0) return -1;
+    }
+    return 0;
+  }
+  std::memcpy(N.e[i].key, P.e[last].key, size_t(klen));
+  N.e[i].rec = P.e[last].rec;
+  P.count--;
+  propagate = P.count < kNodeMinKeys;
+  return nodWrite(curfile, pn, &P);
+}
+
+// C (node q, at position p of N: N's leftmost child for p = -1, else the
+// right child of entry p) has dropped below 7 entries: borrow from a
+// sibling or merge with it.
+int rebalance(IndexNode& N, int p, IndexNode& C, uint32_t q) {
+  IndexNode S;
+  if (p + 1 < N.count) {
+    int p1 = p + 1;
+    uint32_t sn = N.e[p1].right;
+    if (nodRead(curfile, sn, &S) < 0) return -1;
+    int k = (S.count - 6) / 2;
+    int c = C.count;
+    nodCopy(klen, &C.e[c], &N.e[p1]);
+    C.e[c].right = S.left;
+    if (k > 0) {
+      for (int j = 0; j < k - 1; j++) nodCopy(klen, &C.e[c + 1 + j], &S.e[j]);
+      std::memcpy(N.e[p1].key, S.e[k - 1].key, size_t(klen));
+      N.e[p1].rec = S.e[k - 1].rec;
+      N.e[p1].right = sn;
+      S.left = S.e[k - 1].right;
+      for (int j = k; j < S.count; j++) nodCopy(klen, &S.e[j - k], &S.e[j]);
+      C.count = int16_t(c + k);
+      S.count = int16_t(S.count - k);
+      propagate = false;
+      if (nodWrite(curfile, sn, &S) < 0) return -1;
+      return nodWrite(curfile, q, &C);
+    }
+    for (int j = 0; j < S.count; j++) nodCopy(klen, &C.e[c + 1 + j], &S.e[j]);
+    C.count = int16_t(c + 1 + S.count);
+    for (int j = p1; j < N.count - 1; j++) nodCopy(klen, &N.e[j], &N.e[j + 1]);
+    N.count--;
+    if (bfFree(curfile, sn) < 0) return -1;
+    propagate = N.count < kNodeMinKeys;
+    return nodWrite(curfile, q, &C);
+  }
+  // C is N's last child: use its left sibling.
+  uint32_t sn = p == 0 ? N.left : N.e[p - 1].right;
+  if (nodRead(curfile, sn, &S) < 0) return -1;
+  int k = (S.count - 6) / 2;
+  if (k > 0) {
+    int c = C.count;
+    for (int j = c - 1; j >= 0; j--) nodCopy(klen, &C.e[j + k], &C.e[j]);
+    nodCopy(klen, &C.e[k - 1], &N.e[p]);
+    C.e[k - 1].right = C.left;
+    int first = S.count - (k - 1);
+    for (int j = 0; j < k - 1; j++) nodCopy(klen, &C.e[j], &S.e[first + j]);
+    const NodeEntry& up = S.e[S.count - k];
+    C.left = up.right;
+    std::memcpy(N.e[p].key, up.key, size_t(klen));
+    N.e[p].rec = up.rec;
+    N.e[p].right = q;
+    S.count = int16_t(S.count - k);
+    C.count = int16_t(c + k);
+    propagate = false;
+    if (nodWrite(curfile, q, &C) < 0) return -1;
+    return nodWrite(curfile, sn, &S);
+  }
+  int s = S.count;
+  nodCopy(klen, &S.e[s], &N.e[p]);
+  S.e[s].right = C.left;
+  for (int j = 0; j < C.count; j++) nodCopy(klen, &S.e[s + 1 + j], &C.e[j]);
+  S.count = int16_t(s + 1 + C.count);
+  N.count--;
+  if (bfFree(curfile, q) < 0) return -1;
+  propagate = N.count < kNodeMinKeys;
+  return nodWrite(curfile, sn, &S);
+}
+
+int removekey(IndexNode& N, uint32_t n, int level) {
+  int mid, hi, r;
+  bsearch(N, &mid, &hi, &r);
+  uint32_t child = hi < 0 ? N.left : N.e[hi].right;
+  if (r == 0) {
+    foundrec = N.e[mid].rec;
+    cur->nkeys--;
+    if (child == 0) {
+      for (int j = mid; j < N.count - 1; j++) nodCopy(klen, &N.e[j], &N.e[j + 1]);
+      N.count--;
+      propagate = N.count < kNodeMinKeys;
+      return nodWrite(curfile, n, &N);
+    }
+    if (level >= kMaxDepth) return -1;
+    IndexNode C;
+    if (nodRead(curfile, child, &C) < 0) return -1;
+    if (replacepred(C, child, N, mid, level + 1) < 0) return -1;
+    if (propagate && rebalance(N, hi, C, child) < 0) return -1;
+    return nodWrite(curfile, n, &N);
+  }
+  if (child == 0) {
+    propagate = false;
+    return 0;
+  }
+  if (level >= kMaxDepth) return -1;
+  IndexNode C;
+  if (nodRead(curfile, child, &C) < 0) return -1;
+  if (removekey(C, child, level + 1) < 0) return -1;
+  if (propagate) {
+    if (rebalance(N, hi, C, child) < 0) return -1;
+    return nodWrite(curfile, n, &N);
+  }
+  return 0;
+}
+
+int64_t firstlast(bool first, uint8_t* out) {
+  cur->depth = 0;
+  foundrec = 0;
+  uint32_t n = cur->root;
+  IndexNode N;
+  for (;;) {
+    if (pathpush(n, &N) < 0) return -1;
+    uint32_t next = first ? N.left : N.e[N.count - 1].right;
+    if (next == 0) break;
+    n = next;
+  }
+  return land(first ? N.e[0] : N.e[N.count - 1], out);
+}
+
+}  // namespace
+
+int keycmp(int n, const uint8_t* a, const uint8_t* b) {
+  for (int i = 0; i < n; i++) {
+    int ca = a[i], cb = b[i];
+    if (ca >= 'a' && ca <= 'z') ca -= 'a' - 'A';
+    if (cb >= 'a' && cb <= 'z') cb -= 'a' - 'A';
+    if (ca != cb) return ca - cb;
+    if (a[i] == 0) return 0;
+  }
+  return 0;
+}
+
+int64_t ixSearch(int file, const uint8_t* key) {
+  if (!use(file)) return -1;
+  insmode = false;
+  return done(search(key, 0, false));
+}
+
+int64_t ixInsert(int file, const uint8_t* key, uint32_t rec) {
+  if (!use(file)) return -1;
+  insmode = true;
+  bfnodealloc = false;
+  int64_t r = search(key, rec, false);
+  insmode = false;
+  nodFreeAll();
+  if (r >= 0 && bfnodealloc) {
+    // A split moved the path; find the new entry again, serial and all.
+    uint8_t k[kKeyMax + 1];
+    std::memcpy(k, cur->curkey, sizeof k);
+    if (search(k, 0, true) < 0) r = -1;
+  }
+  return done(r);
+}
+
+int64_t ixInsertExact(int file, const uint8_t* key, uint32_t rec) {
+  if (!use(file)) return -1;
+  insmode = true;
+  exactmode = true;
+  int64_t r = search(key, rec, true);
+  insmode = false;
+  exactmode = false;
+  return done(r);
+}
+
+int64_t ixDelete(int file, const uint8_t* key) {
+  if (!use(file)) return -1;
+  if (cur->nkeys == 0) return 0;
+  if (key != nullptr) {
+    int64_t r = ixFind(file, key);
+    if (r <= 0) return r;
+  }
+  foundrec = 0;
+  insmode = false;
+  std::memcpy(skey, cur->curkey, size_t(klen));
+  cur->depth = 0;
+  if (cur->root == 0) return 0;
+  if (nodRead(curfile, cur->root, &rootbuf) < 0) return done(-1);
+  propagate = false;
+  if (removekey(rootbuf, cur->root, 1) < 0) return done(-1);
+  if (propagate) {
+    propagate = false;
+    if (rootbuf.count == 0) {
+      uint32_t old = cur->root;
+      cur->root = rootbuf.left;
+      if (bfFree(curfile, old) < 0) return done(-1);
+    } else if (nodWrite(curfile, cur->root, &rootbuf) < 0) {
+      return done(-1);
+    }
+  }
+  return done(foundrec);
+}
+
+int64_t ixFind(int file, const uint8_t* key) {
+  if (!use(file)) return -1;
+  if (cur->nkeys == 0) return 0;
+  insmode = false;
+  int64_t r = done(search(key, 0, false));
+  if (r != 0) return r;
+  if (cur->dupflag == 0) return 0;
+  // The cursor rests just before the first key equal to key, if any.
+  uint8_t out[kKeyMax + 1];
+  r = ixNext(file, out);
+  if (r <= 0) return r;
+  return keycmp(cmplen, out, key) == 0 ? r : 0;
+}
+
+int64_t ixFindPair(int file, const uint8_t* key, uint32_t rec) {
+  int64_t r = ixFind(file, key);
+  if (r <= 0) return 0;
+  if (cur->dupflag == 0) return r == rec ? r : 0;
+  int64_t prev = r;
+  uint8_t out[kKeyMax + 1];
+  while (r != rec) {
+    r = ixNext(file, out);
+    if (r <= 0 || keycmp(cmplen, out, key) != 0 || r == prev) return 0;
+    prev = r;
+  }
+  return r;
+}
+
+int64_t ixSeek(int file, const uint8_t* key, uint8_t* out) {
+  if (!use(file)) return -1;
+  if (cur->nkeys == 0) return 0;
+  insmode = false;
+  if (done(search(key, 0, false)) < 0) return -1;
+  IndexNode N;
+  while (cur->depth > 0) {
+    if (nodRead(curfile, cur->path[cur->depth - 1], &N) < 0) return done(-1);
+    for (int j = 0; j < N.count; j++) {
+      if (keycmp(cmplen, key, N.e[j].key) <= 0) return done(land(N.e[j], out));
+    }
+    cur->depth--;
+  }
+  return ixLast(file, out);
+}
+
+int64_t ixFirst(int file, uint8_t* out) {
+  if (!use(file)) return -1;
+  if (cur->nkeys == 0) return 0;
+  return done(firstlast(true, out));
+}
+
+int64_t ixLast(int file, uint8_t* out) {
+  if (!use(file)) return -1;
+  if (cur->nkeys == 0) return 0;
+  return done(firstlast(false, out));
+}
+
+int64_t ixNext(int file, uint8_t* out) {
+  if (!use(file)) return -1;
+  if (cur->nkeys == 0) return 0;
+  if (cur->depth <= 0) return -1;
+  IndexNode N;
+  if (nodRead(curfile, cur->path[cur->depth - 1], &N) < 0) return done(-1);
+  int i = N.count - 1;
+  while (i >= 0 && entcmp(N.e[i].key, cur->curkey) > 0) i--;
+  uint32_t child = i < 0 ? N.left : N.e[i].right;
+  if (child != 0) {
+    IndexNode C;
+    for (;;) {
+      if (pathpush(child, &C) < 0) return done(-1);
+      if (C.left == 0) break;
+      child = C.left;
+    }
+    return done(land(C.e[0], out));
+  }
+  if (i < N.count - 1) return done(land(N.e[i + 1], out));
+  for (;;) {
+    cur->depth--;
+    if (cur->depth == 0) return ixLast(file, out);
+    if (nodRead(curfile, cur->path[cur->depth - 1], &N) < 0) return done(-1);
+    for (int j = 0; j < N.count; j++) {
+      if (entcmp(N.e[j].key, cur->curkey) > 0) return done(land(N.e[j], out));
+    }
+  }
+}
+
+int64_t ixPrev(int file, uint8_t* out) {
+  if (!use(file)) return -1;
+  if (cur->nkeys == 0) return 0;
+  if (cur->depth <= 0) return -1;
+  IndexNode N;
+  if (nodRead(curfile, cur->path[cur->depth - 1], &N) < 0) return done(-1);
+  int i = 0;
+  while (i < N.count && entcmp(N.e[i].key, cur->curkey) < 0) i++;
+  if (N.left != 0) {
+    uint32_t child = i == 0 ? N.left : N.e[i - 1].right;
+    IndexNode C;
+    for (;;) {
+      if (pathpush(child, &C) < 0) return done(-1);
+      uint32_t next = C.e[C.count - 1].right;
+      if (next == 0) break;
+      child = next;
+    }
+    return done(land(C.e[C.count - 1], out));
+  }
+  if (i > 0) return done(land(N.e[i - 1], out));
+  for (;;) {
+    cur->depth--;
+    if (cur->depth == 0) return ixFirst(file, out);
+    if (nodRead(curfile, cur->path[cur->depth - 1], &N) < 0) return done(-1);
+    for (int j = N.count - 1; j >= 0; j--) {
+      if (entcmp(N.e[j].key, cur->curkey) < 0) return done(land(N.e[j], out));
+    }
+  }
+}
+
+void ixSavePos(int file, IxPos* pos) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr) return;
+  pos->depth = f->depth;
+  std::memcpy(pos->path, f->path, sizeof pos->path);
+  std::memcpy(pos->curkey, f->curkey, sizeof pos->curkey);
+}
+
+void ixRestorePos(int file, const IxPos* pos) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr) return;
+  f->depth = pos->depth;
+  std::memcpy(f->path, pos->path, sizeof f->path);
+  std::memcpy(f->curkey, pos->curkey, sizeof f->curkey);
+}
+
+}  // namespace vx

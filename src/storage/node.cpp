@@ -1,0 +1,100 @@
+// Index nodes (see node.h): conversion between the on-disk node of
+// format.h and the in-memory IndexNode, and the page stack.
+#include "storage/node.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "storage/blockfile.h"
+#include "storage/fatal.h"
+#include "storage/pagecache.h"
+
+namespace vx {
+
+namespace {
+
+struct StackEntry {
+  bool used;
+  uint8_t* block;
+};
+StackEntry stack[kPageStack];
+
+void setkeys(IndexNode* node, uint8_t* block, int k) {
+  for (int i = 0; i < kNodeKeys; i++) node->e[i].key = block + i * (k + 1);
+}
+
+}  // namespace
+
+uint8_t* nodAlloc(int size) {
+  int i = 0;
+  while (i < kPageStack && stack[i].used) i++;
+  if (i == kPageStack) stfatal("nodAlloc: no page stack space left\n", 255);
+  void* p = std::calloc(size_t(size), 1);
+  if (p == nullptr) stfatal("nodAlloc: can't allocate any more space\n", 0);
+  stack[i].used = true;
+  stack[i].block = static_cast<uint8_t*>(p);
+  return stack[i].block;
+}
+
+void nodFreeAll() {
+  for (StackEntry& s : stack) {
+    if (s.used) std::free(s.block);
+    s.used = false;
+    s.block = nullptr;
+  }
+}
+
+void nodCopy(int k, NodeEntry* dst, const NodeEntry* src) {
+  if (dst->key != src->key) std::memmove(dst->key, src->key, size_t(k));
+  dst->rec = src->rec;
+  dst->right = src->right;
+}
+
+int nodRead(int file, uint32_t n, IndexNode* node) {
+  const uint8_t* p = pageGet(file, n);
+  if (p == nullptr) return -1;
+  int k = bfEntry(file)->keylen;
+  int count = int8_t(p[0]);
+  // Any other count is damage; the operations rely on 1..14.
+  if (count < 1 || count > kNodeKeys) return -1;
+  setkeys(node, nodAlloc(kNodeKeys * (k + 1)), k);
+  node->count = int16_t(count);
+  node->left = get24(p + 1);
+  for (int i = 0; i < count; i++) {
+    const uint8_t* q = p + nodeentryoff(k, i);
+    std::memcpy(node->e[i].key, q, size_t(k));
+    node->e[i].right = get24(q + k);
+    node->e[i].rec = get24(q + k + 3);
+  }
+  return 0;
+}
+
+int nodWrite(int file, uint32_t n, const IndexNode* node) {
+  uint8_t* p = pagePut(file, n);
+  if (p == nullptr) return -1;
+  int k = bfEntry(file)->keylen;
+  p[0] = uint8_t(node->count);
+  put24(p + 1, node->left);
+  for (int i = 0; i < node->count; i++) {
+    uint8_t* q = p + nodeentryoff(k, i);
+    std::memcpy(q, node->e[i].key, size_t(k));
+    put24(q + k, node->e[i].right);
+    put24(q + k + 3, node->e[i].rec);
+  }
+  return 0;
+}
+
+int64_t nodNew(int file, IndexNode* node) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr) return -1;
+  setkeys(node, nodAlloc(kNodeKeys * (f->keylen + 1)), f->keylen);
+  node->count = 0;
+  node->left = 0;
+  for (NodeEntry& e : node->e) {
+    e.rec = 0;
+    e.right = 0;
+  }
+  return bfAlloc(file);
+}
+
+}  // namespace vx
