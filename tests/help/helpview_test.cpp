@@ -154,6 +154,10 @@ TEST_F(HelpTest, WhatALineShows) {
     const Shot& s = shots[0];
     for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(s.line(8 + static_cast<int>(i)), c.shown[i]) << i;
     for (int r = 8 + static_cast<int>(c.shown.size()); r <= 19; ++r) EXPECT_EQ(s.line(r), "") << r;
+    for (int r = 8; r <= 19; ++r) {  // the margins beside the text stay blank
+      EXPECT_EQ(s.text(r, 23, 1), " ") << r;
+      EXPECT_EQ(s.text(r, 78, 1), " ") << r;
+    }
     EXPECT_EQ(s.text(21, 24, 40), kEndHelp);
     // Nothing drawn outside the window, whatever the line held.
     EXPECT_TRUE(samecells(s, before, 1, 6));
