@@ -43,9 +43,11 @@ TEST_F(HelpTest, WithoutAHelpFileF1RingsAndSaysNoHelp) {
 }
 
 TEST_F(HelpTest, KeysWithNothingToShowRingAndSayNoHelp) {
-  writehelp({{"C_NAME", "@@\r\n"}, {"INTRO", "Intro\r\n@@\r\n"}});
+  writehelp({{"C_NAME", "@@\r\n"}, {"INTRO", "\r\n\r\n@@\r\n"}});
   ASSERT_EQ(helpopen("veldrx10.hlp"), 1);
-  const char* keys[] = {"", "c_nosuch", "c_name"};  // no key, no topic, empty text
+  // No key, no topic, an empty text, a text of empty lines only (the window
+  // is drawn, then found to have nothing in it).
+  const char* keys[] = {"", "c_nosuch", "c_name", "intro"};
   int rung = 0;
   for (const char* key : keys) {
     SCOPED_TRACE(key);
