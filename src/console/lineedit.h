@@ -48,7 +48,8 @@ extern int inchoice;
 // typed, also a navigation key.  Complaints ("input is required", "press ESC
 // only at start of input line", "end of input line") go to row 24 in
 // COL_LRED with the error bell; the operator stays in the field.  On return
-// the field is left on screen as typed, its end mark blanked, row 24 blank.
+// the field is left on screen as typed, its end mark blanked, row 24 blank
+// and the cursor at (24,1).
 int ttyedit(int row, int col, int width, const char* cmds, const char* choices,
             const char* helpkey);
 

@@ -80,9 +80,11 @@ TEST_F(LineEditTest, EndingsAndResults) {
     EXPECT_EQ(ttyabort, c.abort);
     EXPECT_EQ(bells() - before, c.bells);
     EXPECT_EQ(p.pendingkeys(), 0u);
-    // The end mark is gone and row 24 is blank.
+    // The end mark is gone, row 24 is blank, the cursor waits there.
     EXPECT_EQ(ttycell(5, 29) & 0xFF, ' ');
     EXPECT_EQ(trimmed(24), "");
+    EXPECT_EQ(ttyrow(), 24);
+    EXPECT_EQ(ttycol(), 1);
   }
 }
 
