@@ -1,0 +1,427 @@
+// The terminal backend on a real terminal: termcheck runs in tmux; the test
+// types keys with send-keys and reads the screen with capture-pane.
+//
+// termcheck's screen (see termcheck.cpp), 0-based rows: 0 title, 2 the
+// colour indices, 3 reverse and blink samples, 5 the 24 line-drawing codes,
+// 7-11 the two boxes, 13-15 the last key (code, count, raw keys), 23 and 24
+// the message and status lines.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tmuxdriver.h"
+
+using vxe2e::StyledCell;
+using vxe2e::TmuxServer;
+
+namespace {
+
+const std::string kTermcheck = VX_BINARY_DIR "/termcheck";
+constexpr const char* kTitle = "VELDRIX terminal check";
+constexpr const char* kTooSmall = "screen must be at least 80 by 25";
+
+// The shell command of a pane: termcheck with TERM and any extra
+// environment, then its exit status, then a pause that keeps the pane.
+std::string termcheck(const std::string& term, const std::string& env = "",
+                      const std::string& args = "") {
+  return "env TERM=" + term + " LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + env + " " +
+         vxe2e::shquote(kTermcheck) + " " + args + "; echo \"[exit $?]\"; exec sleep 3600";
+}
+
+std::string row(const std::vector<std::string>& s, size_t r) { return r < s.size() ? s[r] : ""; }
+
+// The value part (from column 10) of a key line.
+std::string field(const std::vector<std::string>& s, size_t r) {
+  const std::string line = row(s, r);
+  return line.size() > 9 ? line.substr(9) : "";
+}
+
+bool hastitle(const std::vector<std::string>& s) { return row(s, 0).rfind(kTitle, 0) == 0; }
+
+bool showsline(const std::vector<std::string>& s, const std::string& text) {
+  for (const std::string& l : s)
+    if (l == text) return true;
+  return false;
+}
+
+class Termcheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vxe2e-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    ASSERT_EQ(access(kTermcheck.c_str(), X_OK), 0) << kTermcheck;
+    ASSERT_EQ(system("command -v tmux >/dev/null 2>&1"), 0) << "tmux is not installed";
+  }
+  void TearDown() override { std::system(("rm -rf " + vxe2e::shquote(dir_)).c_str()); }
+
+  // Starts termcheck in an 80x25 window and waits for its screen.
+  void open(const std::string& term, const std::string& args = "") {
+    ASSERT_TRUE(tmux_.start("t", 80, 25, termcheck(term, "", args)));
+    std::vector<std::string> s;
+    ASSERT_TRUE(tmux_.waitscreen("t", hastitle, &s)) << "termcheck did not start:\n"
+                                                      << row(s, 0);
+  }
+
+  // Sends keys (after literal text, if any) and waits until termcheck has
+  // read one more key; returns the screen then.
+  std::vector<std::string> press(const std::vector<std::string>& keys,
+                                 const std::string& literal = "") {
+    const long before = std::atol(field(tmux_.screen("t"), 14).c_str());
+    if (!literal.empty()) tmux_.keys("t", {literal}, true);
+    if (!keys.empty()) tmux_.keys("t", keys);
+    std::vector<std::string> s;
+    const bool ok = tmux_.waitscreen(
+        "t", [&](const auto& sc) { return std::atol(field(sc, 14).c_str()) == before + 1; }, &s);
+    EXPECT_TRUE(ok) << "no key read after " << (keys.empty() ? literal : keys[0]);
+    return s;
+  }
+
+  pid_t programpid() {
+    // The pane runs sh, whose one child is termcheck.
+    const std::string sh = tmux_.format("t", "#{pane_pid}");
+    std::ifstream f("/proc/" + sh + "/task/" + sh + "/children");
+    pid_t pid = 0;
+    f >> pid;
+    return pid;
+  }
+
+  TmuxServer tmux_;
+  std::string dir_;
+};
+
+// --- keys ---
+
+struct KeyCase {
+  std::vector<std::string> keys;  // tmux key names, sent in one send-keys
+  const char* literal;            // text typed before them, or ""
+  int code;                       // the internal code termcheck shows
+  const char* raw;                // the raw keys the backend gave
+};
+
+// Keys that give nothing are followed by "z", so that something is read.
+const KeyCase kKeyCases[] = {
+    {{"F1"}, "", -3, "e59"},
+    {{"F2"}, "", -2, "e60"},
+    {{"F3"}, "", -5, "e61"},
+    {{"F4"}, "", -6, "e62"},
+    {{"F5", "z"}, "", 'z', "e63 c122"},
+    {{"F6", "z"}, "", 'z', "e64 c122"},
+    {{"F7", "z"}, "", 'z', "e65 c122"},
+    {{"F8", "z"}, "", 'z', "e66 c122"},
+    {{"F9"}, "", -7, "e67"},
+    {{"F10"}, "", -4, "e68"},
+    {{"Home"}, "", 171, "e71"},
+    {{"Up"}, "", 172, "e72"},
+    {{"PPage"}, "", 173, "e73"},
+    {{"Left"}, "", 175, "e75"},
+    {{"Right"}, "", 177, "e77"},
+    {{"End", "z"}, "", 'z', "e79 c122"},  // End alone is not in the key table
+    {{"Down"}, "", 180, "e80"},
+    {{"NPage"}, "", 181, "e81"},
+    {{"IC", "z"}, "", 'z', "e82 c122"},
+    {{"DC"}, "", 183, "e83"},
+    {{"C-Left"}, "", 215, "e115"},
+    {{"C-Right"}, "", 216, "e116"},
+    {{"C-End"}, "", 217, "e117"},
+    {{"BTab", "z"}, "", 'z', "e15 c122"},
+    {{"Tab"}, "", 27, "c9"},
+    {{"Escape"}, "", 27, "c27"},
+    {{"Enter"}, "", 10, "c13"},
+    {{"C-j"}, "", 10, "c10"},
+    {{"BSpace"}, "", 8, "c8"},
+    {{"C-h"}, "", 8, "c8"},
+    {{"C-c"}, "", 3, "c3"},
+    {{"C-z"}, "", -1, "c26"},
+    {{"C-\\"}, "", 28, "c28"},
+    {{"C-s"}, "", 19, "c19"},
+    {{"a"}, "", 'a', "c97"},
+    {{"~"}, "", '~', "c126"},
+    // never delivered: Alt-letter, Alt with other keys, keys the PC lacks,
+    // characters outside 7-bit ASCII
+    {{"M-a", "z"}, "", 'z', "c122"},
+    {{"M-Z", "z"}, "", 'z', "c122"},
+    {{"M-Left", "z"}, "", 'z', "c122"},
+    {{"F12", "z"}, "", 'z', "c122"},
+    {{"S-F1", "z"}, "", 'z', "c122"},
+    {{"z"}, "\xc3\xa9", 'z', "c122"},      // e acute
+    {{"z"}, "\xe2\x82\xac", 'z', "c122"},  // euro sign
+};
+
+class TermcheckKeys : public Termcheck, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TermcheckKeys, EachKeyArrivesAsItsPcCodeAndInternalCode) {
+  open(GetParam());
+  for (const KeyCase& k : kKeyCases) {
+    SCOPED_TRACE(k.keys[0] + (k.literal[0] ? std::string(" after text") : std::string()));
+    const std::vector<std::string> s = press(k.keys, k.literal);
+    EXPECT_EQ(field(s, 13), std::to_string(k.code));
+    EXPECT_EQ(field(s, 15), k.raw);
+  }
+}
+
+// With its own description of the Ctrl-arrow keys, and without (where the
+// backend binds the sequences itself).
+INSTANTIATE_TEST_SUITE_P(Terminals, TermcheckKeys, ::testing::Values("tmux-256color", "screen"),
+                         [](const auto& info) {
+                           return std::string(info.param).substr(0, 4);
+                         });
+
+// --- screen ---
+
+TEST_F(Termcheck, ScreenShowsTextAndBoxesWhereTheyBelong) {
+  open("tmux-256color");
+  const std::vector<std::string> s = press({"z"});  // a key read draws the clock
+  EXPECT_EQ(row(s, 0), std::string(kTitle) + std::string(57, ' ') + "#");
+  EXPECT_EQ(row(s, 2),
+            "colours: 00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21");
+  EXPECT_EQ(row(s, 3), "reverse: RV        BL");
+  // 0x82 .. 0x99 in order
+  EXPECT_EQ(row(s, 5), "codes:   ┐┌└┘┼┬─┤├┴│╗╔╚╝╬╦═╣╠╩║░▓");
+  EXPECT_EQ(row(s, 7), "         ┌──┬──┐   ╔══╦══╗   ░░▓▓");
+  EXPECT_EQ(row(s, 8), "         │  │  │   ║  ║  ║");
+  EXPECT_EQ(row(s, 9), "         ├──┼──┤   ╠══╬══╣");
+  EXPECT_EQ(row(s, 10), "         │  │  │   ║  ║  ║");
+  EXPECT_EQ(row(s, 11), "         └──┴──┘   ╚══╩══╝");
+  EXPECT_EQ(row(s, 13), "code:    122");
+  EXPECT_EQ(row(s, 23), "message line");
+  EXPECT_TRUE(std::regex_match(row(s, 24), std::regex("status {67}[01][0-9]:[0-5][0-9][ap]m")))
+      << row(s, 24);
+  for (int r : {1, 4, 6, 12, 16, 17, 22}) EXPECT_EQ(row(s, r), "") << "row " << r;
+  // termcheck leaves the cursor at row 14, column 1
+  EXPECT_EQ(tmux_.format("t", "#{cursor_y},#{cursor_x}"), "13,0");
+}
+
+// Expected colours of one sample cell.
+struct Look {
+  int fg = -1, bg = -1;
+  bool bold = false, underline = false, blink = false, reverse = false;
+};
+
+void expectlook(const std::vector<std::vector<StyledCell>>& screen, int r, int c, const Look& l,
+                const std::string& what) {
+  SCOPED_TRACE(what);
+  ASSERT_LT(static_cast<size_t>(r), screen.size());
+  ASSERT_LT(static_cast<size_t>(c), screen[r].size());
+  const StyledCell& cell = screen[r][c];
+  EXPECT_EQ(cell.fg, l.fg);
+  EXPECT_EQ(cell.bg, l.bg);
+  EXPECT_EQ(cell.bold, l.bold);
+  EXPECT_EQ(cell.underline, l.underline);
+  EXPECT_EQ(cell.blink, l.blink);
+  EXPECT_EQ(cell.reverse, l.reverse);
+}
+
+// Terminal colour numbers: 0 black 1 red 2 green 3 yellow 4 blue 5 magenta
+// 6 cyan 7 white, 8-15 bright.
+struct ColourCase {
+  const char* term;
+  Look index[22];  // the colour indices 0..21 of the colour scheme
+  Look reverse;    // the reverse attribute
+  Look blink;      // attribute 0x8E
+};
+
+const ColourCase kColourCases[] = {
+    {"tmux-256color",
+     {{4, 0}, {4, 0}, {2, 0}, {6, 0}, {1, 0}, {5, 0}, {3, 0}, {7, 0}, {12, 0}, {10, 0}, {14, 0},
+      {9, 0}, {13, 0}, {11, 0}, {15, 0}, {3, 4}, {7, 4}, {3, 2}, {1, 6}, {1, 3}, {1, 7}, {5, 7}},
+     {0, 6},
+     {11, 0, false, false, true, false}},
+    {"screen",
+     {{4, 0},       {4, 0},       {2, 0},       {6, 0},       {1, 0},       {5, 0},
+      {3, 0},       {7, 0},       {4, 0, true}, {2, 0, true}, {6, 0, true}, {1, 0, true},
+      {5, 0, true}, {3, 0, true}, {7, 0, true}, {3, 4},       {7, 4},       {3, 2},
+      {1, 6},       {1, 3},       {1, 7},       {5, 7}},
+     {0, 6},
+     {3, 0, true, false, true, false}},
+    // no colours: video mode 7, the monochrome scheme, shown as on a
+    // monochrome adapter
+    {"vt100",
+     {{-1, -1, false, true}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1},
+      {-1, -1},              {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1},
+      {-1, -1},              {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}},
+     {-1, -1, false, false, false, true},
+     {-1, -1, true, false, true, false}},
+};
+
+class TermcheckColours : public Termcheck, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(TermcheckColours, AttributesShowAsTheTerminalsColours) {
+  const ColourCase& cc = GetParam();
+  open(cc.term);
+  const auto screen = tmux_.styledscreen("t");
+  for (int i = 0; i < 22; ++i) {
+    const std::string what = "colour index " + std::to_string(i);
+    expectlook(screen, 2, 9 + 3 * i, cc.index[i], what);
+    expectlook(screen, 2, 10 + 3 * i, cc.index[i], what);
+  }
+  expectlook(screen, 3, 9, cc.reverse, "reverse");
+  expectlook(screen, 3, 19, cc.blink, "blink");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TermcheckColours, ::testing::ValuesIn(kColourCases),
+                         [](const auto& info) {
+                           std::string n = info.param.term;
+                           return n.substr(0, n.find('-'));
+                         });
+
+TEST_F(Termcheck, ResizeRepaintsTheWholeScreenAtTheTopLeft) {
+  open("tmux-256color");
+  const std::vector<std::string> before = press({"z"});
+  ASSERT_EQ(before.size(), 25u);
+
+  tmux_.tmux("resize-window -t t -x 100 -y 30");
+  std::vector<std::string> s;
+  EXPECT_TRUE(tmux_.waitscreen(
+      "t", [&](const auto& sc) { return sc.size() == 30 && std::equal(before.begin(), before.end(), sc.begin()); },
+      &s));
+  for (size_t r = 25; r < s.size(); ++r) EXPECT_EQ(s[r], "") << "row " << r;
+
+  // Drawing goes on in a window too small; then the terminal forgets all it
+  // showed (a reset), so what comes back after growing to 80x25 again is
+  // the backend's own repaint.
+  tmux_.tmux("resize-window -t t -x 60 -y 20");
+  EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) { return sc.size() == 20; }));
+  // A key read after the shrink: the program has taken the small size.
+  EXPECT_EQ(field(press({"z"}), 14), "2");
+  std::vector<std::string> expected = before;
+  expected[14] = "count:   2";
+  tmux_.tmux("send-keys -R -t t");
+  EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) {
+    return std::all_of(sc.begin(), sc.end(), [](const std::string& l) { return l.empty(); });
+  }));
+  tmux_.tmux("resize-window -t t -x 80 -y 25");
+  EXPECT_TRUE(tmux_.waitscreen("t", [&](const auto& sc) { return sc == expected; }, &s));
+  for (size_t r = 0; r < expected.size() && r < s.size(); ++r)
+    EXPECT_EQ(s[r], expected[r]) << "row " << r;
+  // and it still reads keys
+  EXPECT_EQ(field(press({"F1"}), 13), "-3");
+}
+
+TEST_F(Termcheck, BellRingsForTheErrorBellAndAlertButNotForClicks) {
+  const std::string log = dir_ + "/bells";
+  open("tmux-256color");
+  tmux_.tmux("set-option -g monitor-bell on");
+  tmux_.tmux("set-option -g bell-action any");
+  tmux_.tmux("set-hook -g alert-bell " + vxe2e::shquote("run-shell " + vxe2e::shquote("echo bell >> " + log)));
+  auto bells = [&] {
+    std::ifstream f(log);
+    int n = 0;
+    for (std::string l; std::getline(f, l);) n += l == "bell";
+    return n;
+  };
+  press({"B"});
+  EXPECT_TRUE(vxe2e::waitfor([&] { return bells() == 1; })) << bells();
+  press({"K"});  // a click: no bell
+  press({"A"});
+  EXPECT_TRUE(vxe2e::waitfor([&] { return bells() >= 2; })) << bells();
+  usleep(300 * 1000);  // a bell from the click would have come before the alert's
+  EXPECT_EQ(bells(), 2);
+}
+
+// --- ending the run ---
+
+struct EndCase {
+  const char* name;
+  bool hook;
+  int signal;  // 0: the Q key
+  const char* status;
+};
+
+class TermcheckEnd : public Termcheck, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(TermcheckEnd, RunEndsWithItsStatusAndGivesTheTerminalBack) {
+  const EndCase& e = GetParam();
+  const std::string hookfile = dir_ + "/hook";
+  open("tmux-256color", e.hook ? "--hook " + vxe2e::shquote(hookfile) : "");
+  if (e.signal == 0) {
+    tmux_.keys("t", {"Q"});
+  } else {
+    const pid_t pid = programpid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, e.signal), 0);
+  }
+  std::vector<std::string> s;
+  EXPECT_TRUE(tmux_.waitscreen(
+      "t", [&](const auto& sc) { return showsline(sc, std::string("[exit ") + e.status + "]"); },
+      &s))
+      << row(s, 0);
+  // The program's screen is gone: the terminal is back as it was.
+  EXPECT_FALSE(hastitle(s));
+  EXPECT_EQ(tmux_.format("t", "#{alternate_on}"), "0");
+  std::ifstream f(hookfile);
+  std::string line;
+  std::getline(f, line);
+  EXPECT_EQ(line, e.hook ? "hook" : "");
+  if (e.signal == 0) {
+    EXPECT_TRUE(showsline(s, "termcheck done"));
+  }
+}
+
+const EndCase kEndCases[] = {
+    {"QuitKey", false, 0, "0"},
+    {"Term", false, SIGTERM, "1"},
+    {"Hangup", false, SIGHUP, "1"},
+    {"TermWithHook", true, SIGTERM, "3"},
+    {"HangupWithHook", true, SIGHUP, "3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, TermcheckEnd, ::testing::ValuesIn(kEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Termcheck, ClosingTheTerminalRunsTheShutdownHook) {
+  const std::string hookfile = dir_ + "/hook";
+  open("tmux-256color", "--hook " + vxe2e::shquote(hookfile));
+  const pid_t pid = programpid();
+  ASSERT_GT(pid, 0);
+  tmux_.tmux("kill-session -t t");  // the pane's terminal goes away: SIGHUP
+  EXPECT_TRUE(vxe2e::waitfor([&] {
+    std::ifstream f(hookfile);
+    std::string line;
+    return std::getline(f, line) && line == "hook";
+  }));
+  EXPECT_TRUE(vxe2e::waitfor([&] { return kill(pid, 0) != 0; })) << "termcheck still runs";
+}
+
+// --- a terminal too small ---
+
+struct SizeCase {
+  int cols, rows;
+  const char* env;  // a size given by the environment wins over the kernel's
+};
+
+class TermcheckSize : public Termcheck, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(TermcheckSize, SmallTerminalIsRefusedWithTheMessage) {
+  const SizeCase& c = GetParam();
+  ASSERT_TRUE(tmux_.start("t", c.cols, c.rows, termcheck("tmux-256color", c.env)));
+  std::vector<std::string> s;
+  EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) { return showsline(sc, "[exit 1]"); }, &s))
+      << row(s, 0);
+  EXPECT_EQ(row(s, 0), kTooSmall);
+  EXPECT_EQ(row(s, 1), "[exit 1]");
+  EXPECT_EQ(tmux_.format("t", "#{alternate_on}"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TermcheckSize,
+                         ::testing::Values(SizeCase{79, 24, ""}, SizeCase{79, 25, ""},
+                                           SizeCase{80, 24, ""}, SizeCase{80, 25, "LINES=24"},
+                                           SizeCase{80, 25, "COLUMNS=79"}),
+                         [](const auto& info) {
+                           std::string n = std::to_string(info.param.cols) + "x" +
+                                           std::to_string(info.param.rows);
+                           for (const char* e = info.param.env; *e && *e != '='; ++e)
+                             if (std::isalnum(static_cast<unsigned char>(*e))) n += *e;
+                           return n;
+                         });
+
+}  // namespace

@@ -1,0 +1,127 @@
+// What the terminal backend sends for a cell: the character from code page
+// 437 and the look of the PC attribute.  Both tables are pure, so they are
+// checked here without a terminal.
+#include <gtest/gtest.h>
+#include <wchar.h>
+
+#include <clocale>
+#include <set>
+
+#include "platform/terminal_attr.h"
+#include "platform/terminal_cp437.h"
+
+namespace {
+
+using vx::attrstyle;
+using vx::cp437acs;
+using vx::cp437unicode;
+using vx::TermColours;
+using vx::TermStyle;
+
+TEST(TerminalCp437, PrintableAsciiIsItselfAndByteZeroIsBlank) {
+  for (int b = 0x20; b < 0x7F; ++b) EXPECT_EQ(cp437unicode(b), char32_t(b)) << b;
+  EXPECT_EQ(cp437unicode(0), U' ');
+}
+
+TEST(TerminalCp437, GraphicCharactersOfTheLineDrawingCodes) {
+  // the IBM characters the console's line-drawing codes become
+  const struct {
+    uint8_t ibm;
+    char32_t shown;
+  } cases[] = {
+      {0xBF, U'┐'}, {0xDA, U'┌'}, {0xC0, U'└'}, {0xD9, U'┘'}, {0xC5, U'┼'}, {0xC2, U'┬'},
+      {0xC4, U'─'}, {0xB4, U'┤'}, {0xC3, U'├'}, {0xC1, U'┴'}, {0xB3, U'│'}, {0xBB, U'╗'},
+      {0xC9, U'╔'}, {0xC8, U'╚'}, {0xBC, U'╝'}, {0xCE, U'╬'}, {0xCB, U'╦'}, {0xCD, U'═'},
+      {0xB9, U'╣'}, {0xCC, U'╠'}, {0xCA, U'╩'}, {0xBA, U'║'}, {0xB0, U'░'}, {0xB2, U'▓'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cp437unicode(c.ibm), c.shown) << std::hex << int(c.ibm);
+    EXPECT_NE(cp437acs(c.ibm), 0) << std::hex << int(c.ibm);
+  }
+}
+
+TEST(TerminalCp437, SampleOfTheOtherHighAndControlBytes) {
+  const struct {
+    uint8_t b;
+    char32_t shown;
+  } cases[] = {
+      {0x01, U'☺'}, {0x10, U'►'}, {0x1F, U'▼'}, {0x7F, U'⌂'}, {0x80, U'Ç'}, {0x82, U'é'},
+      {0x99, U'Ö'}, {0x9E, U'₧'}, {0xA8, U'¿'}, {0xB1, U'▒'}, {0xDB, U'█'}, {0xDF, U'▀'},
+      {0xE0, U'α'}, {0xE1, U'ß'}, {0xEA, U'Ω'}, {0xF8, U'°'}, {0xFD, U'²'}, {0xFE, U'■'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp437unicode(c.b), c.shown) << std::hex << int(c.b);
+}
+
+TEST(TerminalCp437, EveryByteIsOneColumnWideAndDistinct) {
+  // A wide or zero-width character would shift the rest of the row; a
+  // repeated entry would be a slip in the table (only 0x00 and 0x20 are
+  // both blank).
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  std::set<char32_t> seen;
+  for (int b = 0; b < 256; ++b) {
+    const char32_t u = cp437unicode(b);
+    EXPECT_EQ(wcwidth(static_cast<wchar_t>(u)), 1) << std::hex << b;
+    if (b != 0) EXPECT_TRUE(seen.insert(u).second) << "repeated at " << std::hex << b;
+  }
+  std::setlocale(LC_CTYPE, "C");
+}
+
+TEST(TerminalCp437, AlternateCharactersOnlyForDrawingAndSigns) {
+  for (int b = 0x20; b < 0x7F; ++b) EXPECT_EQ(cp437acs(b), 0) << b;
+  EXPECT_EQ(cp437acs(0xDA), 'l');  // top-left corner
+  EXPECT_EQ(cp437acs(0xC9), 'l');  // double top-left: single one
+  EXPECT_EQ(cp437acs(0xBC), 'j');  // double bottom-right
+  EXPECT_EQ(cp437acs(0xCD), 'q');  // double horizontal
+  EXPECT_EQ(cp437acs(0x82), 0);    // an accented letter has none
+}
+
+TEST(TerminalAttr, PcColourOrderBecomesTerminalOrder) {
+  // PC: black blue green cyan red magenta brown grey
+  const int expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (int c = 0; c < 8; ++c) {
+    EXPECT_EQ(attrstyle(c, TermColours::sixteen).fg, expected[c]) << c;
+    EXPECT_EQ(attrstyle(c << 4, TermColours::sixteen).bg, expected[c]) << c;
+  }
+}
+
+TEST(TerminalAttr, AttributesOnEachKindOfTerminal) {
+  struct Case {
+    uint8_t attr;
+    TermColours kind;
+    TermStyle want;
+  };
+  const Case cases[] = {
+      // sixteen colours: intensity is the bright foreground
+      {0x07, TermColours::sixteen, {7, 0}},
+      {0x0F, TermColours::sixteen, {15, 0}},
+      {0x09, TermColours::sixteen, {12, 0}},
+      {0x16, TermColours::sixteen, {3, 4}},
+      {0x75, TermColours::sixteen, {5, 7}},
+      {0x30, TermColours::sixteen, {0, 6}},
+      {0x8E, TermColours::sixteen, {11, 0, false, true}},
+      {0xF4, TermColours::sixteen, {1, 7, false, true}},  // blink, not a bright background
+      // eight colours: intensity is bold
+      {0x0F, TermColours::eight, {7, 0, true}},
+      {0x0C, TermColours::eight, {1, 0, true}},
+      {0x64, TermColours::eight, {1, 3}},
+      {0x8E, TermColours::eight, {3, 0, true, true}},
+      // no colours: as a monochrome adapter
+      {0x07, TermColours::none, {-1, -1}},
+      {0x01, TermColours::none, {-1, -1, false, false, true}},
+      {0x09, TermColours::none, {-1, -1, true, false, true}},
+      {0x0F, TermColours::none, {-1, -1, true}},
+      {0x70, TermColours::none, {-1, -1, false, false, false, true}},
+      {0x87, TermColours::none, {-1, -1, false, true}},
+      {0x34, TermColours::none, {-1, -1, false, false, false, true}},  // any background: reverse
+      {0x11, TermColours::none, {-1, -1, false, false, false, true}},  // not underlined on a background
+  };
+  for (const Case& c : cases) {
+    const TermStyle got = attrstyle(c.attr, c.kind);
+    EXPECT_EQ(got, c.want) << std::hex << "attr " << int(c.attr) << " kind " << int(c.kind)
+                           << std::dec << ": fg " << got.fg << " bg " << got.bg << " bold "
+                           << got.bold << " blink " << got.blink << " underline "
+                           << got.underline << " reverse " << got.reverse;
+  }
+}
+
+}  // namespace
