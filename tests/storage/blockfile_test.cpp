@@ -1,0 +1,151 @@
+// Block files and the node cache: the file table limit, the
+// update-in-progress flag across a crash, cache eviction, damaged headers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "storage/blockfile.h"
+#include "storage/database.h"
+#include "storage/dbtable.h"
+#include "storage/format.h"
+#include "storage/pagecache.h"
+#include "storagefix.h"
+
+using namespace vx;
+using namespace vxtest;
+
+namespace {
+
+using BlockFiles = StorageTest;
+
+TEST_F(BlockFiles, TenFilesAtMostAndFreedEntryReused) {
+  int files[kMaxFiles];
+  for (int i = 0; i <= kMaxFiles; i++) {
+    std::string p = "f" + std::to_string(i) + ".nx0";
+    ASSERT_EQ(bfCreate(p.c_str(), 4, kKindIndex, 0), 0);
+  }
+  for (int i = 0; i < kMaxFiles; i++) {
+    files[i] = bfOpen(("f" + std::to_string(i) + ".nx0").c_str());
+    ASSERT_EQ(files[i], i);
+  }
+  EXPECT_EQ(bfOpen("f10.nx0"), -1);
+  ASSERT_EQ(bfClose(files[4]), 0);
+  EXPECT_EQ(bfOpen("f10.nx0"), 4);
+}
+
+TEST_F(BlockFiles, UnsyncedFileRefusedSyncedAccepted) {
+  ASSERT_EQ(bfCreate("r.dt", 8, kKindRecord, 0), 0);
+  ASSERT_EQ(bfCreate("s.dt", 8, kKindRecord, 0), 0);
+  int r = bfOpen("r.dt"), s = bfOpen("s.dt");
+  ASSERT_GE(r, 0);
+  ASSERT_GE(s, 0);
+  const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_EQ(bfAlloc(r), 1);
+  ASSERT_EQ(bfWrite(r, 1, data), 8);
+  ASSERT_EQ(bfAlloc(s), 1);
+  ASSERT_EQ(bfWrite(s, 1, data), 8);
+  ASSERT_EQ(bfSync(s), 0);
+  bfAbandonAll();  // the process ends here
+  EXPECT_EQ(le(filebytes("r.dt"), 89, 2), 1u);
+  EXPECT_EQ(bfOpen("r.dt"), -1);
+  int again = bfOpen("s.dt");
+  ASSERT_GE(again, 0);
+  EXPECT_EQ(bfCount(again), 1u);
+  // Syncing a record file leaves the cache alone.
+  ASSERT_EQ(bfCreate("i.nx0", 4, kKindIndex, 0), 0);
+  int ix = bfOpen("i.nx0");
+  ASSERT_NE(pagePut(ix, 1), nullptr);
+  ASSERT_EQ(bfSync(again), 0);
+  EXPECT_EQ(pageInfo(0).node, 1u);
+  EXPECT_TRUE(pageInfo(0).dirty);
+  // The same at the database level: a change never synced keeps it shut.
+  KeyDef defs[] = {{0, 5}, {-1, 0}};
+  ASSERT_EQ(btCreate("db", 16, defs, 0), 1);
+  int h = btOpen("db");
+  std::vector<uint8_t> rec(16, 0);
+  rec[0] = 'a';
+  ASSERT_EQ(btAdd(h, rec.data()), 1);
+  btAbandonAll();
+  EXPECT_EQ(btOpen("db"), 0);
+}
+
+TEST_F(BlockFiles, SixthPageEvictsOldestStampWritingItFirst) {
+  ASSERT_EQ(bfCreate("i.nx0", 4, kKindIndex, 0), 0);
+  int f = bfOpen("i.nx0");
+  for (int n = 1; n <= 6; n++) ASSERT_EQ(bfAlloc(f), n);
+  for (uint32_t n = 1; n <= 5; n++) {
+    uint8_t* p = pagePut(f, n);
+    ASSERT_NE(p, nullptr);
+    p[0] = uint8_t(n);
+    EXPECT_EQ(pageInfo(int(n - 1)).stamp, n);
+  }
+  ASSERT_NE(pageGet(f, 1), nullptr);  // node 1 is used again: node 2 is oldest
+  EXPECT_EQ(pageInfo(0).stamp, 6);
+  EXPECT_EQ(filebytes("i.nx0").size(), size_t(kHeaderSize)) << "nothing written yet";
+  ASSERT_NE(pagePut(f, 6), nullptr);
+  EXPECT_EQ(pageInfo(1).node, 6u) << "node 2's page was taken";
+  std::vector<uint8_t> file = filebytes("i.nx0");
+  int bs = nodeblocksize(4);
+  ASSERT_GE(file.size(), size_t(kHeaderSize + 2 * bs));
+  EXPECT_EQ(file[size_t(kHeaderSize + bs)], 2) << "dirty victim written back";
+  EXPECT_EQ(le(file, 89, 2), 1u) << "flag set before the first block";
+  // Freeing then allocating gives the block back.
+  ASSERT_EQ(bfFree(f, 5), 0);
+  EXPECT_EQ(bfAlloc(f), 5);
+  ASSERT_EQ(bfSync(f), 0);
+  EXPECT_EQ(pageInfo(0).node, 0u) << "an index sync empties the cache";
+}
+
+TEST_F(BlockFiles, DamagedHeadersAreRefused) {
+  KeyDef defs[] = {{0, 10}, {10, 6}, {-1, 0}};
+  ASSERT_EQ(btCreate("db", 40, defs, 0), 1);
+  int h = btOpen("db");
+  ASSERT_GT(h, 0);
+  std::vector<uint8_t> rec(40, 'x');
+  ASSERT_EQ(btAdd(h, rec.data()), 1);
+  ASSERT_EQ(btClose(h), 1);
+  copydb("db", "good", 2);
+
+  auto p16 = [](uint16_t v) { return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)}; };
+  auto p32 = [](uint32_t v) {
+    return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+  };
+  struct Case {
+    const char* what;
+    const char* file;
+    long offset;
+    std::vector<uint8_t> bytes;
+  };
+  const long desc = kHeaderSize;  // record 1
+  std::vector<Case> cases = {
+      {"update flag set", "db.nx0", 89, p16(1)},
+      {"unknown kind", "db.nx0", 67, p16(3)},
+      {"key length above 20", "db.nx0", 69, p16(21)},
+      {"key length 0", "db.nx1", 69, p16(0)},
+      {"block size not the key's", "db.nx0", 75, p16(200)},
+      {"record length not the block size", "db.dt", 69, p16(41)},
+      {"record file of kind index", "db.dt", 67, p16(1)},
+      {"blocks in use beyond the file", "db.dt", 85, p32(9)},
+      {"root beyond the file", "db.nx0", 77, p32(5)},
+      {"free head beyond the file", "db.dt", 71, p32(7)},
+      {"keys but no root", "db.nx1", 77, p32(0)},
+      {"six indexes", "db.dt", desc, p16(6)},
+      {"no index", "db.dt", desc, p16(0)},
+      {"key outside the record", "db.dt", desc + 2, p16(35)},
+      {"key length above 20 in the description", "db.dt", desc + 4, p16(21)},
+      {"index key length not the description's", "db.dt", desc + 8, p16(5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    copydb("good", "db", 2);
+    patchfile(c.file, c.offset, c.bytes);
+    EXPECT_EQ(btOpen("db"), 0);
+    // Nothing stays open behind a refused database.
+    copydb("good", "db", 2);
+    int ok = btOpen("db");
+    EXPECT_EQ(ok, 1);
+    btClose(ok);
+  }
+}
+
+}  // namespace
