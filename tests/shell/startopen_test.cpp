@@ -1,0 +1,267 @@
+// The start-up open on real files in a temporary directory: each fatal case
+// prints its lines and ends with status 1 before the screen is touched; a
+// good set of files opens, the settings reach the console, and closebase
+// leaves the files clean.  Also the file open's flag combinations.
+#include "shell/startopen.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "company/record.h"
+#include "console/colours.h"
+#include "console/screen.h"
+#include "dates/dates.h"
+#include "platform/errnum.h"
+#include "platform/scripted.h"
+#include "shell/settingsheader.h"
+#include "storage/database.h"
+
+namespace fs = std::filesystem;
+
+namespace vx {
+namespace {
+
+class StartOpen : public ::testing::Test {
+ public:
+  void SetUp() override {
+    setplatform(&plat_);
+    plat_.setclock(1988, 1, 23, 9 * 3600);
+    std::string tmpl = (fs::temp_directory_path() / "vxopenXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    settingsdefaults(hdr_);
+  }
+  void TearDown() override {
+    closebase();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  void writehdr(size_t size) {
+    std::vector<char> bytes(size, 0);
+    if (size > 0) std::memcpy(bytes.data(), &hdr_, std::min(size, sizeof hdr_));
+    std::ofstream("veldrix.hdr", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+  }
+  void makefiles() {
+    ASSERT_EQ(companycreate("veldrix"), 1);
+    writehdr(kSettingsSize);
+  }
+  // Runs openbase; returns the exit status, or -1 when it returned.
+  int run() {
+    try {
+      openbase("veldrix");
+      return -1;
+    } catch (const ScriptEnd& e) {
+      EXPECT_TRUE(e.exited);
+      return e.status;
+    }
+  }
+  ScriptedPlatform plat_;
+  fs::path dir_, old_;
+  SettingsHeader hdr_;
+};
+
+TEST_F(StartOpen, EachDamagedOrMissingFileEndsTheRunWithItsLines) {
+  struct Case {
+    const char* what;
+    void (*prepare)(StartOpen&);
+    const char* out;
+  } cases[] = {
+      {"no settings file", [](StartOpen& t) { ASSERT_EQ(companycreate("veldrix"), 1); (void)t; },
+       "can't open veldrix.hdr\n"
+       "VELDRIX expects to see the following files:\n"
+       "    veldrix.hdr\n"
+       "    veldrix.dt\n"
+       "    veldrix.nx0\n"
+       "    veldrix.nx1\n"
+       "    veldrix.nx2\n\n"},
+      {"559 bytes", [](StartOpen& t) { ASSERT_EQ(companycreate("veldrix"), 1); t.writehdr(559); },
+       "can't read veldrix.hdr - file corrupted, use backup data\n"},
+      {"empty settings file", [](StartOpen& t) { t.writehdr(0); },
+       "can't read veldrix.hdr - file corrupted, use backup data\n"},
+      {"version 4362", [](StartOpen& t) {
+         ASSERT_EQ(companycreate("veldrix"), 1);
+         t.hdr_.version = 4362;  // bytes 0x0A 0x11
+         t.writehdr(kSettingsSize);
+       },
+       "wrong data file version - use convert pgm\n"},
+      {"no record file", [](StartOpen& t) {
+         t.makefiles();
+         fs::remove("veldrix.dt");
+       },
+       "can't open veldrix - file corrupted, use backup data\n"},
+      {"no third index", [](StartOpen& t) {
+         t.makefiles();
+         fs::remove("veldrix.nx2");
+       },
+       "can't open veldrix - file corrupted, use backup data\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    plat_ = ScriptedPlatform();
+    plat_.setclock(1988, 1, 23, 9 * 3600);
+    settingsdefaults(hdr_);
+    c.prepare(*this);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(plat_.out(), c.out);
+    EXPECT_FALSE(plat_.consoleisopen());
+    EXPECT_TRUE(plat_.puts().empty());
+    EXPECT_EQ(plat_.presents(), 0);
+    EXPECT_EQ(settingsfile, -1) << "the settings file is closed again";
+    EXPECT_EQ(dbhandle, 0);
+  }
+}
+
+TEST_F(StartOpen, ADatabaseLeftUnsyncedIsRefused) {
+  makefiles();
+  // A run that changed the database and died before it could close it.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ScriptedPlatform child;
+    setplatform(&child);
+    DbHandle h = btOpen("veldrix");
+    CompanyRecord r;
+    companyclear(r);
+    std::strcpy(r.name, "Lost Lake Canning");
+    std::strcpy(r.product, "Canned fish");
+    _exit(h > 0 && btAdd(h, &r) == 1 ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(plat_.out(), "can't open veldrix - file corrupted, use backup data\n");
+  EXPECT_TRUE(plat_.puts().empty());
+}
+
+TEST_F(StartOpen, GoodFilesOpenAndTheSettingsReachTheConsole) {
+  hdr_.bells = 0;
+  hdr_.mono = 1;
+  makefiles();
+  curindex = 2;
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(plat_.out(), "");
+  EXPECT_GT(dbhandle, 0);
+  EXPECT_EQ(curindex, 0);
+  EXPECT_EQ(btCount(dbhandle), 0);
+  EXPECT_GE(settingsfile, 0);
+  EXPECT_EQ(std::memcmp(&settings, &hdr_, sizeof hdr_), 0);
+  EXPECT_EQ(today(), datemake(88, 1, 23));
+  EXPECT_TRUE(plat_.puts().empty());
+
+  ttybell();
+  EXPECT_TRUE(plat_.tones().empty()) << "bells are off";
+  ttyvideo();
+  EXPECT_TRUE(colourmono());
+
+  // The parameter pages change the block and apply it again.
+  settings.bells = 1;
+  settings.mono = 0;
+  settingsapply();
+  ttybell();
+  ASSERT_EQ(plat_.tones().size(), 1u);
+  EXPECT_EQ(plat_.tones()[0].divisor, 18000u);
+  ttyvideo();
+  EXPECT_FALSE(colourmono());
+}
+
+TEST_F(StartOpen, ALongerSettingsFileIsAccepted) {
+  makefiles();
+  writehdr(kSettingsSize + 100);
+  EXPECT_EQ(run(), -1);
+  EXPECT_GT(dbhandle, 0);
+}
+
+TEST_F(StartOpen, CloseBaseLeavesCleanFilesAndMayBeRepeated) {
+  makefiles();
+  ASSERT_EQ(run(), -1);
+  CompanyRecord r;
+  companyclear(r);
+  std::strcpy(r.name, "Quarry Road Bakery");
+  std::strcpy(r.product, "Bread");
+  ASSERT_EQ(btAdd(dbhandle, &r), 1);
+  strcpy(settings.codenames[0], "Customer");
+  ASSERT_EQ(settingssave(), 1);
+  closebase();
+  EXPECT_EQ(dbhandle, 0);
+  EXPECT_EQ(settingsfile, -1);
+  closebase();
+
+  // The next start finds everything as it was left.
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(btCount(dbhandle), 1);
+  EXPECT_EQ(codename(0), "Customer");
+  EXPECT_EQ(btCheck(dbhandle), "");
+}
+
+TEST_F(StartOpen, FileOpenFlags) {
+  {
+    std::ofstream("present", std::ios::binary) << "abc";
+  }
+  struct Case {
+    const char* path;
+    int access;
+    int error;  // 0: the open succeeds
+  } cases[] = {
+      {"present", FO_RDONLY | FO_BINARY, 0},
+      {"present", FO_RDWR | FO_BINARY, 0},
+      {"absent", FO_RDONLY | FO_BINARY, ENOENT},
+      {"absent", FO_RDWR | FO_BINARY, ENOENT},
+      {"present", FO_RDWR | FO_CREATE | FO_EXCL, EEXIST},
+      {"made", FO_RDWR | FO_CREATE | FO_EXCL, 0},
+      {"present/x", FO_RDONLY, ENOTDIR},
+  };
+  for (const auto& c : cases) {
+    errnum = 0;
+    int fd = fileopen(c.path, c.access, FP_READ | FP_WRITE);
+    if (c.error == 0) {
+      EXPECT_GE(fd, 0) << c.path;
+      if (fd >= 0) {
+        EXPECT_EQ(fileclose(fd), 0);
+      }
+    } else {
+      EXPECT_EQ(fd, -1) << c.path;
+      EXPECT_EQ(errnum, c.error) << c.path;
+    }
+  }
+  EXPECT_TRUE(fs::exists("made"));
+
+  // Append writes at the end; truncate empties.
+  int fd = fileopen("present", FO_WRONLY | FO_APPEND);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "de", 2), 2);
+  fileclose(fd);
+  EXPECT_EQ(fs::file_size("present"), 5u);
+  fd = fileopen("present", FO_WRONLY | FO_TRUNC);
+  ASSERT_GE(fd, 0);
+  fileclose(fd);
+  EXPECT_EQ(fs::file_size("present"), 0u);
+
+  // A file made with read permission only cannot be written.
+  fd = fileopen("readonly", FO_WRONLY | FO_CREATE, FP_READ);
+  ASSERT_GE(fd, 0);
+  fileclose(fd);
+  EXPECT_EQ(fs::status("readonly").permissions() & fs::perms::owner_write, fs::perms::none);
+
+  EXPECT_EQ(fileclose(9999), -1);
+  EXPECT_EQ(errnum, EBADF);
+}
+
+}  // namespace
+}  // namespace vx

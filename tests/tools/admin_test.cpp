@@ -1,0 +1,312 @@
+// veldrix-admin run as the built binary in temporary directories: init,
+// init refused over existing files, init --demo, check on sound and on
+// damaged files, and the usage lines.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "company/record.h"
+#include "dates/dates.h"
+#include "platform/scripted.h"
+#include "shell/settingsheader.h"
+#include "storage/database.h"
+
+namespace fs = std::filesystem;
+
+namespace vx {
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+class Admin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setplatform(&plat_);
+    std::string tmpl = (fs::temp_directory_path() / "vxadmXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    tmp_ = tmpl;
+    bin_ = fs::path(VX_BINARY_DIR) / "veldrix-admin";
+    ASSERT_TRUE(fs::exists(bin_)) << "build veldrix-admin first";
+    dir_ = tmp_ / "db";
+  }
+  void TearDown() override { fs::remove_all(tmp_); }
+
+  // Runs the tool with args (already quoted as needed) from the temp dir.
+  ToolRun run(const std::string& args, const fs::path& bin = {}) {
+    const fs::path exe = bin.empty() ? bin_ : bin;
+    const std::string cmd = "cd '" + tmp_.string() + "' && '" + exe.string() + "' " + args +
+                            " >'" + (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
+    int raw = std::system(cmd.c_str());
+    ToolRun r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(tmp_ / "out");
+    r.err = slurp(tmp_ / "err");
+    return r;
+  }
+  std::string base() const { return (dir_ / "veldrix").string(); }
+
+  ScriptedPlatform plat_;
+  fs::path tmp_, bin_, dir_;
+};
+
+const char* const kFive[] = {"veldrix.hdr", "veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"};
+
+TEST_F(Admin, InitMakesAnEmptyInstallation) {
+  ToolRun r = run("init db");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  for (const char* f : kFive) EXPECT_TRUE(fs::is_regular_file(dir_ / f)) << f;
+  EXPECT_FALSE(fs::exists(dir_ / "veldrix.lbl")) << "templates only come with --demo";
+
+  const std::string hdr = slurp(dir_ / "veldrix.hdr");
+  ASSERT_EQ(hdr.size(), 560u);
+  SettingsHeader s;
+  std::memcpy(&s, hdr.data(), sizeof s);
+  EXPECT_EQ(+s.version, 4363);
+  EXPECT_EQ(+s.added, 0u);
+  EXPECT_EQ(+s.changed, 0u);
+  SettingsHeader want;
+  settingsdefaults(want);
+  EXPECT_EQ(std::memcmp(&s, &want, sizeof s), 0) << "the defaults of a new installation";
+
+  DbHandle h = btOpen(base().c_str());
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(btCount(h), 0);
+  KeyDef defs[kMaxIndexes];
+  ASSERT_EQ(btKeyDefs(h, defs), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(defs[i].offset, companyindex[i].offset) << i;
+    EXPECT_EQ(defs[i].length, companyindex[i].length) << i;
+  }
+  btClose(h);
+
+  const fs::path help = fs::path(VX_BINARY_DIR) / "veldrx10.hlp";
+  if (fs::exists(help)) {
+    EXPECT_EQ(slurp(dir_ / "veldrx10.hlp"), slurp(help));
+  } else {
+    EXPECT_NE(r.err.find("warning"), std::string::npos);
+  }
+
+  ToolRun c = run("check db");
+  EXPECT_EQ(c.status, 0) << c.out << c.err;
+  EXPECT_NE(c.out.find("0 companies, 3 indexes, sound"), std::string::npos) << c.out;
+}
+
+TEST_F(Admin, InitTouchesNoExistingFile) {
+  ASSERT_EQ(run("init db").status, 0);
+  std::vector<std::string> before;
+  for (const char* f : kFive) before.push_back(slurp(dir_ / f));
+  ToolRun r = run("init db");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("veldrix.hdr"), std::string::npos) << r.err;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(slurp(dir_ / kFive[i]), before[i]) << kFive[i];
+
+  // One stray file of the five is enough to refuse, and nothing is made.
+  fs::create_directories(tmp_ / "other");
+  std::ofstream(tmp_ / "other" / "veldrix.nx1") << "mine";
+  r = run("init --demo other");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("veldrix.nx1"), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(tmp_ / "other" / "veldrix.nx1"), "mine");
+  for (const char* f : {"veldrix.hdr", "veldrix.dt", "veldrix.nx0", "veldrix.lbl"})
+    EXPECT_FALSE(fs::exists(tmp_ / "other" / f)) << f;
+}
+
+TEST_F(Admin, DemoFillsCompaniesAroundToday) {
+  ToolRun r = run("init --demo db");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+  time_t now = time(nullptr);
+  struct tm tm;
+  localtime_r(&now, &tm);
+  const long t = datemake(tm.tm_year, tm.tm_mon + 1, tm.tm_mday);
+
+  DbHandle h = btOpen(base().c_str());
+  ASSERT_GT(h, 0);
+  const int32_t n = btCount(h);
+  EXPECT_GE(n, 25);
+  EXPECT_LE(n, 40);
+  int withcontacttoday = 0, withcalls = 0, withletters = 0, shareproduct = 0;
+  std::string lastproduct;
+  btSetIndex(h, IX_PRODUCT);  // no current record yet, so it reports 0
+  // Walk the product index as a report does: stop when btNext cannot move.
+  std::vector<CompanyRecord> all;
+  CompanyRecord walk;
+  if (btFirst(h, &walk) == 1) {
+    all.push_back(walk);
+    while (btNext(h, &walk) == 1 && btStatus() != BT_AT_LAST) all.push_back(walk);
+  }
+  EXPECT_EQ(static_cast<int32_t>(all.size()), n);
+  for (const CompanyRecord& c : all) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(c.name[0], 0);
+    EXPECT_NE(c.product[0], 0);
+    EXPECT_EQ(c.codes & 0xF000, 0);
+    if (lastproduct == c.product) ++shareproduct;
+    lastproduct = c.product;
+    // Stacks: newest first, empty entries only after the last one.
+    bool ended = false;
+    for (int i = 0; i < kCallDepth; ++i) {
+      const uint32_t w = c.calls[i].when;
+      if (w == 0) { ended = true; continue; }
+      EXPECT_FALSE(ended) << "call " << i;
+      EXPECT_LE(std::labs(long(w >> 16) - t), 31) << "call " << i;
+      if (i > 0) {
+        EXPECT_LE(w, +c.calls[i - 1].when);
+      }
+      if (i == 0) ++withcalls;
+    }
+    ended = false;
+    for (int i = 0; i < kLetterDepth; ++i) {
+      const uint16_t d = c.letters[i].date;
+      if (d == 0) { ended = true; continue; }
+      EXPECT_FALSE(ended) << "letter " << i;
+      EXPECT_TRUE(c.letters[i].status == 'S' || c.letters[i].status == 'R');
+      EXPECT_LE(std::labs(long(d) - t), 62);
+      if (i > 0) {
+        EXPECT_LE(d, +c.letters[i - 1].date);
+      }
+      if (i == 0) ++withletters;
+    }
+    ended = false;
+    for (int i = 0; i < kContactCount; ++i) {
+      const uint16_t d = c.contacts[i].date;
+      if (d == 0) { ended = true; continue; }
+      EXPECT_FALSE(ended) << "contact " << i;
+      EXPECT_NE(c.contacts[i].memo[0], 0);
+      EXPECT_LE(std::labs(long(d) - t), 31);
+      if (i > 0) {
+        EXPECT_GE(d, +c.contacts[i - 1].date);
+      }
+      if (std::labs(long(d) - t) <= 1) ++withcontacttoday;
+    }
+  }
+  EXPECT_GT(withcontacttoday, 0);
+  EXPECT_GT(withcalls, n / 2);
+  EXPECT_GT(withletters, n / 2);
+  EXPECT_GT(shareproduct, 0) << "some companies share a product";
+  EXPECT_EQ(btCheck(h), "");
+  btClose(h);
+
+  // The codes and forms are named; the templates are the shipped samples.
+  const std::string hdr = slurp(dir_ / "veldrix.hdr");
+  ASSERT_EQ(hdr.size(), 560u);
+  std::memcpy(&settings, hdr.data(), sizeof settings);
+  for (int i = 0; i < 12; ++i) EXPECT_NE(codename(i), "") << i;
+  for (int i = 12; i < 15; ++i) EXPECT_EQ(codename(i), "") << i;
+  for (int f = 1; f <= 5; ++f) EXPECT_NE(formname(f), "") << f;
+  for (const char* t : {"veldrix.lbl", "veldrix.1", "veldrix.2", "veldrix.3", "veldrix.4", "veldrix.5"})
+    EXPECT_EQ(slurp(dir_ / t), slurp(fs::path(VX_SOURCE_DIR) / "data" / "templates" / t)) << t;
+
+  ToolRun checked = run("check db");
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+}
+
+TEST_F(Admin, CheckFindsDamage) {
+  ASSERT_EQ(run("init --demo db").status, 0);
+  const fs::path pristine = tmp_ / "pristine";
+  fs::copy(dir_, pristine);
+
+  auto patch = [](const fs::path& p, long offset, const std::string& bytes) {
+    std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(offset);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> damage;
+    const char* says;  // part of the report
+  } cases[] = {
+      {"a name changed behind the index's back",
+       [&](const fs::path& d) { patch(d / "veldrix.dt", 157 + 2103 * 3, "Zzzz"); }, "veldrix"},
+      {"index file cut short",
+       [](const fs::path& d) { fs::resize_file(d / "veldrix.nx1", fs::file_size(d / "veldrix.nx1") / 2); },
+       "veldrix"},
+      {"update flag left set",
+       [&](const fs::path& d) { patch(d / "veldrix.nx0", 89, std::string("\1\0", 2)); }, "unsynced"},
+      {"index file missing", [](const fs::path& d) { fs::remove(d / "veldrix.nx2"); }, "veldrix.nx2: missing"},
+      {"settings of another version",
+       [&](const fs::path& d) { patch(d / "veldrix.hdr", 0, std::string("\x0A\x11", 2)); }, "version 4362"},
+      {"settings file cut short",
+       [](const fs::path& d) { fs::resize_file(d / "veldrix.hdr", 559); }, "559 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::copy(pristine, dir_);
+    c.damage(dir_);
+    ToolRun r = run("check db");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("all files sound"), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(Admin, WrongUsageGivesTheUsageLine) {
+  struct Case {
+    const char* args;
+    const char* line;
+  } cases[] = {
+      {"", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"frobnicate", "usage: veldrix-admin check [DIR]"},
+      {"init --bogus", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"init a b", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"init --demo --demo a", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"check a b", "usage: veldrix-admin check [DIR]"},
+      {"check --all", "usage: veldrix-admin check [DIR]"},
+  };
+  for (const auto& c : cases) {
+    ToolRun r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.args;
+  }
+  EXPECT_FALSE(fs::exists(tmp_ / "a")) << "a refused init made nothing";
+  ToolRun help = run("help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: veldrix-admin init"), std::string::npos);
+}
+
+TEST_F(Admin, CheckOfADirectoryWithoutFilesFails) {
+  fs::create_directories(dir_);
+  ToolRun r = run("check db");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("veldrix.hdr: cannot open"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("veldrix.dt: missing"), std::string::npos) << r.out;
+  r = run("check nowhere");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot enter nowhere"), std::string::npos) << r.err;
+}
+
+TEST_F(Admin, AMissingHelpFileIsOnlyAWarning) {
+  // A copy of the tool with nothing beside it: the help file can only come
+  // from the installed data directory, if there is one.
+  fs::create_directories(tmp_ / "bin");
+  const fs::path lone = tmp_ / "bin" / "veldrix-admin";
+  fs::copy_file(bin_, lone);
+  ToolRun r = run("init db", lone);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* f : kFive) EXPECT_TRUE(fs::exists(dir_ / f)) << f;
+  const bool warned = r.err.find("warning: help file veldrx10.hlp not found") != std::string::npos;
+  EXPECT_NE(warned, fs::exists(dir_ / "veldrx10.hlp")) << r.err;
+}
+
+}  // namespace
+}  // namespace vx
