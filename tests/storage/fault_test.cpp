@@ -1,0 +1,132 @@
+// Fault injection: a short write, a failed read, a full disk and a failed
+// sync at every point of add, update, delete and sync.  Each run starts
+// from the files of the last sync; the operation must report the failure
+// it met.  Then the process "ends": the files left behind either are
+// refused (update flag) or hold a clean database, and the files of the last
+// sync open and check clean.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "storage/database.h"
+#include "storage/dbtable.h"
+#include "storage/faultfs.h"
+#include "storage/fileio.h"
+#include "storagefix.h"
+
+using namespace vx;
+using namespace vxtest;
+
+namespace {
+
+class Faults : public StorageTest {
+ protected:
+  PosixFileSys base{false};
+  FaultFileSys faulty{base};
+  int records = 0;
+
+  void SetUp() override {
+    StorageTest::SetUp();
+    setfilesys(&faulty);
+    makecompanydb("co");
+    int h = btOpen("co");
+    ASSERT_GT(h, 0);
+    // Enough records for trees of two levels with room to split and merge.
+    for (int i = 0; i < 120; i++) {
+      char name[24];
+      std::snprintf(name, sizeof name, "Firm %03d", (i * 37) % 120);
+      ASSERT_EQ(btAdd(h, company(name, i % 3 ? "Steel" : "Paper", i % 2 ? "3312" : "2621").data()), 1);
+    }
+    records = btCount(h);
+    ASSERT_EQ(btClose(h), 1);
+    copydb("co", "synced", 3);
+  }
+
+  // Runs op under fault f at call n = 1, 2, ... until the fault no longer
+  // fires; op returns the operation's result (1 = success).
+  void run(Fault f, const std::function<int(int)>& prepare, const std::function<int(int)>& op) {
+    for (long n = 1;; n++) {
+      SCOPED_TRACE("call " + std::to_string(n));
+      btAbandonAll();
+      faulty.disarm();
+      copydb("synced", "co", 3);
+      int h = btOpen("co");
+      ASSERT_GT(h, 0);
+      ASSERT_EQ(prepare(h), 1);
+      faulty.arm(f, n);
+      int r = op(h);
+      bool fired = faulty.fired();
+      faulty.disarm();
+      if (!fired) {
+        EXPECT_EQ(r, 1) << "no fault, the operation works";
+        EXPECT_EQ(btCheck(h), "");
+        return;
+      }
+      if (r == 1) {
+        // Reported success: then it really happened.
+        EXPECT_EQ(btCheck(h), "") << "success reported after a fault";
+      }
+      // The process ends without a sync.
+      btAbandonAll();
+      int left = btOpen("co");
+      if (left > 0) {
+        EXPECT_EQ(btCheck(left), "") << "files left behind open but are damaged";
+        btAbandonAll();
+      }
+      copydb("synced", "co", 3);
+      int back = btOpen("co");
+      ASSERT_GT(back, 0);
+      EXPECT_EQ(btCheck(back), "");
+      EXPECT_EQ(btCount(back), records);
+      if (HasFailure()) return;
+      ASSERT_LT(n, 5000) << "the fault keeps firing";
+    }
+  }
+
+  static int none(int) { return 1; }
+  static int gotomiddle(int h) { return btGoto(h, 60); }
+  // Changes made after the last sync, so that the sync has work to do.
+  static int pending(int h) {
+    for (int i = 0; i < 12; i++) {
+      char name[24];
+      std::snprintf(name, sizeof name, "New %02d", i);
+      if (btAdd(h, company(name, "Steel", "3312").data()) != 1) return 0;
+    }
+    if (btGoto(h, 30) != 1 || btDelete(h) != 1) return 0;
+    return 1;
+  }
+};
+
+const Fault kWriteFaults[] = {Fault::ShortWrite, Fault::DiskFull, Fault::ReadError};
+
+TEST_F(Faults, Add) {
+  for (Fault f : kWriteFaults) {
+    SCOPED_TRACE(int(f));
+    run(f, none, [](int h) { return btAdd(h, company("Firm 0505", "Steel", "3312").data()); });
+  }
+}
+
+TEST_F(Faults, Update) {
+  for (Fault f : kWriteFaults) {
+    SCOPED_TRACE(int(f));
+    run(f, gotomiddle, [](int h) {
+      return btUpdate(h, company("Renamed firm", "Paper goods", "9999").data());
+    });
+  }
+}
+
+TEST_F(Faults, Delete) {
+  for (Fault f : kWriteFaults) {
+    SCOPED_TRACE(int(f));
+    run(f, gotomiddle, [](int h) { return btDelete(h); });
+  }
+}
+
+TEST_F(Faults, Sync) {
+  for (Fault f : {Fault::ShortWrite, Fault::DiskFull, Fault::ReadError, Fault::SyncError}) {
+    SCOPED_TRACE(int(f));
+    run(f, pending, [](int h) { return btSync(h); });
+  }
+}
+
+}  // namespace
