@@ -119,12 +119,10 @@ class ProgramTest : public ::testing::Test {
   // Creates the company database with its three indexes, as the database
   // tool does, and adds `companies` companies.  Leaves every file closed.
   static void makedatabase(int companies = 0) {
-    const vx::KeyDef name[] = {{0, 20}, {-1, 0}};
-    ASSERT_EQ(vx::btCreate("veldrix", sizeof(vx::CompanyRecord), name, 0), 1);
+    ASSERT_EQ(vx::companycreate("veldrix"), 1);
+    if (companies == 0) return;
     vx::DbHandle h = vx::btOpen("veldrix");
     ASSERT_NE(h, 0);
-    ASSERT_EQ(vx::btAddInx(h, vx::companyindex[1].offset, vx::companyindex[1].length, 0), 1);
-    ASSERT_EQ(vx::btAddInx(h, vx::companyindex[2].offset, vx::companyindex[2].length, 0), 1);
     for (int i = 0; i < companies; ++i) {
       vx::CompanyRecord r = company(i);
       ASSERT_EQ(vx::btAdd(h, &r), 1) << i;
