@@ -17,7 +17,8 @@
 //   row 24   "message line" at column 1
 //   row 25   "status" at column 1; the clock at columns 74-80
 // Keys: Q ends the run (status 0), B rings the error bell, A the alert,
-// K plays a click (silent).  With "--hook FILE" a shutdown hook is
+// K plays a click (silent), S turns break checking on (Ctrl-C then
+// interrupts).  With "--hook FILE" a shutdown hook is
 // installed that writes "hook" to FILE and ends the run with status 3.
 #include <cstdio>
 #include <cstring>
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     if (code == 'B') ttybell();
     if (code == 'A') ttyalert();
     if (code == 'K') platform().tone(1200, 1);
+    if (code == 'S') platform().setbreakcheck(true);
   }
   ttyclose();
   platform().writeout("termcheck done\n");

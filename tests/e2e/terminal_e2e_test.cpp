@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -65,8 +66,8 @@ class Termcheck : public ::testing::Test {
   void TearDown() override { std::system(("rm -rf " + vxe2e::shquote(dir_)).c_str()); }
 
   // Starts termcheck in an 80x25 window and waits for its screen.
-  void open(const std::string& term, const std::string& args = "") {
-    ASSERT_TRUE(tmux_.start("t", 80, 25, termcheck(term, "", args)));
+  void open(const std::string& term, const std::string& args = "", const std::string& env = "") {
+    ASSERT_TRUE(tmux_.start("t", 80, 25, termcheck(term, env, args)));
     std::vector<std::string> s;
     ASSERT_TRUE(tmux_.waitscreen("t", hastitle, &s)) << "termcheck did not start:\n"
                                                       << row(s, 0);
@@ -201,6 +202,21 @@ TEST_F(Termcheck, ScreenShowsTextAndBoxesWhereTheyBelong) {
   EXPECT_EQ(tmux_.format("t", "#{cursor_y},#{cursor_x}"), "13,0");
 }
 
+TEST_F(Termcheck, WithoutUnicodeLinesComeFromTheLineDrawingSet) {
+  // In the C locale the box characters go out as the terminal's alternate
+  // character set: shift out, the VT100 letters, shift in.  Double lines
+  // become single ones, shades the checkerboard.
+  open("tmux-256color", "", "LC_ALL=C");
+  const std::string letters = "klmjnwqutvxklmjnwqutvxaa";
+  const std::vector<std::string> s = tmux_.screen("t");
+  EXPECT_EQ(row(s, 5), "codes:   " + letters);
+  EXPECT_EQ(row(s, 7), "         lqqwqqk   lqqwqqk   aaaa");
+  EXPECT_EQ(row(s, 11), "         mqqvqqj   mqqvqqj");
+  const std::string raw = tmux_.tmux("capture-pane -e -p -t t");
+  EXPECT_NE(raw.find(std::string("\x0e") + letters), std::string::npos) << raw;
+  EXPECT_EQ(row(s, 0).rfind(kTitle, 0), 0u);
+}
+
 // Expected colours of one sample cell.
 struct Look {
   int fg = -1, bg = -1;
@@ -252,6 +268,8 @@ const ColourCase kColourCases[] = {
      {-1, -1, false, false, false, true},
      {-1, -1, true, false, true, false}},
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.term; }
 
 class TermcheckColours : public Termcheck, public ::testing::WithParamInterface<ColourCase> {};
 
@@ -333,9 +351,12 @@ TEST_F(Termcheck, BellRingsForTheErrorBellAndAlertButNotForClicks) {
 struct EndCase {
   const char* name;
   bool hook;
-  int signal;  // 0: the Q key
+  int signal;                     // sent to the program, or 0
+  std::vector<std::string> keys;  // typed when no signal is sent
   const char* status;
 };
+
+void PrintTo(const EndCase& e, std::ostream* os) { *os << e.name; }
 
 class TermcheckEnd : public Termcheck, public ::testing::WithParamInterface<EndCase> {};
 
@@ -344,7 +365,9 @@ TEST_P(TermcheckEnd, RunEndsWithItsStatusAndGivesTheTerminalBack) {
   const std::string hookfile = dir_ + "/hook";
   open("tmux-256color", e.hook ? "--hook " + vxe2e::shquote(hookfile) : "");
   if (e.signal == 0) {
-    tmux_.keys("t", {"Q"});
+    // every key but the last is read; the last one ends the run
+    for (size_t i = 0; i + 1 < e.keys.size(); ++i) press({e.keys[i]});
+    tmux_.keys("t", {e.keys.back()});
   } else {
     const pid_t pid = programpid();
     ASSERT_GT(pid, 0);
@@ -362,17 +385,17 @@ TEST_P(TermcheckEnd, RunEndsWithItsStatusAndGivesTheTerminalBack) {
   std::string line;
   std::getline(f, line);
   EXPECT_EQ(line, e.hook ? "hook" : "");
-  if (e.signal == 0) {
-    EXPECT_TRUE(showsline(s, "termcheck done"));
-  }
+  EXPECT_EQ(showsline(s, "termcheck done"), e.keys == std::vector<std::string>{"Q"});
 }
 
 const EndCase kEndCases[] = {
-    {"QuitKey", false, 0, "0"},
-    {"Term", false, SIGTERM, "1"},
-    {"Hangup", false, SIGHUP, "1"},
-    {"TermWithHook", true, SIGTERM, "3"},
-    {"HangupWithHook", true, SIGHUP, "3"},
+    {"QuitKey", false, 0, {"Q"}, "0"},
+    {"Term", false, SIGTERM, {}, "1"},
+    {"Hangup", false, SIGHUP, {}, "1"},
+    {"TermWithHook", true, SIGTERM, {}, "3"},
+    {"HangupWithHook", true, SIGHUP, {}, "3"},
+    // Ctrl-C is a key (see the key test) until break checking is turned on
+    {"CtrlCWithBreakCheck", false, 0, {"S", "C-c"}, "1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, TermcheckEnd, ::testing::ValuesIn(kEndCases),
@@ -398,6 +421,10 @@ struct SizeCase {
   int cols, rows;
   const char* env;  // a size given by the environment wins over the kernel's
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.cols << "x" << c.rows << (c.env[0] ? " " : "") << c.env;
+}
 
 class TermcheckSize : public Termcheck, public ::testing::WithParamInterface<SizeCase> {};
 
