@@ -50,6 +50,11 @@ std::string findshipped(const std::string& name, std::initializer_list<std::stri
   return {};
 }
 
+// dir/name, or "" when dir is unknown.
+std::string subdir(const std::string& dir, const char* name) {
+  return dir.empty() ? std::string() : (fs::path(dir) / name).string();
+}
+
 bool present(const std::string& name) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(name, ec));
@@ -98,7 +103,7 @@ int runinit(const std::vector<std::string>& args) {
   const std::string help = findshipped(kHelpFile, {here, VX_DATADIR});
   std::string tmpldir;
   if (demo) {
-    std::string first = findshipped(kTemplates[0], {here + "/templates", std::string(VX_DATADIR) + "/templates"});
+    std::string first = findshipped(kTemplates[0], {subdir(here, "templates"), subdir(VX_DATADIR, "templates")});
     if (!first.empty()) tmpldir = fs::path(first).parent_path().string();
   }
 
@@ -133,15 +138,15 @@ int runinit(const std::vector<std::string>& args) {
     if (synced != 1) return fail("could not write the demonstration companies: " + std::string(errtext()));
   }
 
-  std::string kept;
+  std::string copied, kept;
   for (const char* t : kTemplates) {
     if (tmpldir.empty()) break;
-    if (present(t)) {
-      kept += std::string(kept.empty() ? "" : ", ") + t;
-      continue;
+    std::string& list = present(t) ? kept : copied;
+    if (&list == &copied) {
+      std::string err = copynewfile((fs::path(tmpldir) / t).string(), t);
+      if (!err.empty()) return fail(err);
     }
-    std::string err = copynewfile((fs::path(tmpldir) / t).string(), t);
-    if (!err.empty()) return fail(err);
+    list += std::string(list.empty() ? "" : ", ") + t;
   }
   const bool helpkept = !help.empty() && present(kHelpFile);
   if (!help.empty() && !helpkept) {
@@ -155,7 +160,7 @@ int runinit(const std::vector<std::string>& args) {
   std::printf("created veldrix.hdr, veldrix.dt, veldrix.nx0, veldrix.nx1 and veldrix.nx2 in %s\n",
               dir.c_str());
   if (demo) std::printf("added %d demonstration companies, named the codes and the forms\n", companies);
-  if (!tmpldir.empty()) std::printf("copied the templates veldrix.lbl and veldrix.1 to veldrix.5\n");
+  if (!copied.empty()) std::printf("copied the templates %s\n", copied.c_str());
   if (!kept.empty()) std::printf("kept the existing %s\n", kept.c_str());
   if (helpkept)
     std::printf("kept the existing help file %s\n", kHelpFile);

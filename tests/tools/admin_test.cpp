@@ -127,6 +127,16 @@ TEST_F(Admin, InitTouchesNoExistingFile) {
   EXPECT_EQ(slurp(tmp_ / "other" / "veldrix.nx1"), "mine");
   for (const char* f : {"veldrix.hdr", "veldrix.dt", "veldrix.nx0", "veldrix.lbl"})
     EXPECT_FALSE(fs::exists(tmp_ / "other" / f)) << f;
+
+  // A template of the operator's own is kept; the missing ones are added.
+  fs::create_directories(tmp_ / "mine");
+  std::ofstream(tmp_ / "mine" / "veldrix.2") << "Dear *de,\n";
+  r = run("init --demo mine");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(slurp(tmp_ / "mine" / "veldrix.2"), "Dear *de,\n");
+  EXPECT_NE(r.out.find("kept the existing veldrix.2"), std::string::npos) << r.out;
+  EXPECT_EQ(slurp(tmp_ / "mine" / "veldrix.3"),
+            slurp(fs::path(VX_SOURCE_DIR) / "data" / "templates" / "veldrix.3"));
 }
 
 TEST_F(Admin, DemoFillsCompaniesAroundToday) {
