@@ -79,6 +79,8 @@ struct SaveCase {
   const char* answer;
   bool kept;
 };
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.answer[0]; }
+
 
 class CodesSave : public ProgramTest, public ::testing::WithParamInterface<SaveCase> {};
 

@@ -149,6 +149,8 @@ struct HookCase {
   int attr;  // the attribute the hook must be given, or -1
   int itemrow;
 };
+void PrintTo(const HookCase& c, std::ostream* os) { *os << c.what; }
+
 
 class MenuHook : public ProgramTest, public ::testing::WithParamInterface<HookCase> {};
 

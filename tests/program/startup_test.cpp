@@ -32,6 +32,8 @@ struct FailCase {
   void (*setup)(ProgramTest&);
   const char* out;
 };
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.what; }
+
 
 class StartupFailure : public ProgramTest, public ::testing::WithParamInterface<FailCase> {
  public:
@@ -77,6 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                    std::filesystem::remove("veldrix.dt");
                  },
                  "can't open veldrix - file corrupted, use backup data\n"},
+        // The console is opened only after the files: its refusal comes
+        // with the files open but nothing drawn.
+        FailCase{"notconsole",
+                 [](ProgramTest& t) {
+                   t.install();
+                   t.p.setconsole(false);
+                 },
+                 "input not from console\n"},
         FailCase{"leftunsynced",
                  [](ProgramTest& t) {
                    t.install(3);
@@ -170,6 +180,19 @@ TEST_F(ProgramTest, MainMenuShowsNoRecordsAndTheVersion) {
   for (int c = 1; c <= 80; ++c) EXPECT_EQ(attr(25, c), vx::colourreverse()) << c;
 }
 
+TEST_F(ProgramTest, MonochromeSettingIsInForceFromTheFirstScreen) {
+  vx::SettingsHeader s = defaults();
+  s.mono = 1;
+  install(0, &s);
+  keys({kPastIntro});
+  EXPECT_FALSE(run());
+  EXPECT_EQ(attr(1, 1), 0x07);    // title, light cyan in colour
+  EXPECT_EQ(attr(1, 37), 0x07);   // product title, yellow in colour
+  EXPECT_EQ(attr(5, 14), 0x70);   // highlighted item
+  EXPECT_EQ(attr(25, 13), 0x70);  // key bar
+  EXPECT_EQ(attr(24, 1), 0x07);   // the disk estimate, light red in colour
+}
+
 TEST_F(ProgramTest, MainMenuCountsRecordsWithThousandsSeparator) {
   install(1234);
   keys({kPastIntro});
@@ -182,6 +205,8 @@ struct DiskCase {
   const char* shown;
   int32_t room;
 };
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.freebytes << " free bytes"; }
+
 
 class DiskEstimate : public ProgramTest, public ::testing::WithParamInterface<DiskCase> {};
 
@@ -209,6 +234,8 @@ struct ExitCase {
   const char* answer;
   bool exits;
 };
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.what; }
+
 
 class ExitQuestion : public ProgramTest, public ::testing::WithParamInterface<ExitCase> {};
 

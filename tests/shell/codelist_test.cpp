@@ -28,6 +28,8 @@ struct ListCase {
   std::vector<std::string> rows;  // rows 18, 19, 20, trailing blanks cut
   const char* marked;
 };
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.what; }
+
 
 class CodeList : public ShellTest, public ::testing::WithParamInterface<ListCase> {};
 

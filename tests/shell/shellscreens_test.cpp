@@ -136,6 +136,8 @@ struct LoggedOnCase {
   uint32_t from, to;
   const char* text;
 };
+void PrintTo(const LoggedOnCase& c, std::ostream* os) { *os << c.text; }
+
 
 class LoggedOn : public ::testing::TestWithParam<LoggedOnCase> {};
 
