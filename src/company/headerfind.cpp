@@ -1,0 +1,55 @@
+// The header page's index change and find, which the record browser calls
+// for every company page.
+//
+// The three indexes are 0 company name, 1 product, 2 SIC code (IX_* of
+// record.h); curindex (startopen.h) names the one in force, and the
+// database's own current index is kept equal to it.
+#include <cstring>
+
+#include "company/header.h"
+#include "company/record.h"
+#include "console/colours.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "shell/startopen.h"
+#include "storage/database.h"
+
+namespace vx {
+
+namespace {
+
+const char* const kIndexNames[kCompanyIndexes] = {"name", "product", "SIC"};
+
+// Puts key into a slot of size bytes, cut to size - 1 characters.
+void putkey(char* slot, size_t size, const char* key) {
+  std::memset(slot, 0, size);
+  std::strncpy(slot, key, size - 1);
+}
+
+}  // namespace
+
+int hdrindex() {
+  ttymsg22(colour(COL_LCYAN), "Index to change: (");
+  showchoices("Name Product Sic", -1);
+  ttyputs(colour(COL_LCYAN), ") ");
+  const int chosen = askletter("", "n p s", "c_index");
+  if (chosen > 0) curindex = chosen - 1;
+  ttymove(24, 1);
+  ttyputs(colour(COL_LRED), "Index changed to ");
+  if (curindex >= 0 && curindex < kCompanyIndexes)
+    ttyputs(colour(COL_LRED), kIndexNames[curindex]);
+  btSetIndex(dbhandle, curindex);
+  return curindex;
+}
+
+int hdrfind(const char* key) {
+  CompanyRecord& c = curcompany;
+  switch (curindex) {
+    case IX_NAME: putkey(c.name, sizeof c.name, key); break;
+    case IX_PRODUCT: putkey(c.product, sizeof c.product, key); break;
+    case IX_SIC: putkey(c.siccode, sizeof c.siccode, key); break;
+  }
+  return btFind(dbhandle, &curcompany) == 1 ? 1 : 0;
+}
+
+}  // namespace vx
