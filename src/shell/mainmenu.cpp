@@ -5,6 +5,7 @@
 // an empty hook simply returns.
 #include <cstdio>
 
+#include "company/browser.h"
 #include "company/codes.h"
 #include "console/colours.h"
 #include "console/menus.h"
@@ -17,7 +18,7 @@
 
 namespace vx {
 
-MenuHooks menuhooks;
+MenuHooks menuhooks{.companypages = companypages};
 
 namespace {
 
