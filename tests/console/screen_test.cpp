@@ -95,6 +95,9 @@ TEST_F(ScreenTest, PutsAndPrintf) {
   ttyprintf(kPen, "%d-%s|%5.1f", 42, "%s", 3.14159);
   EXPECT_EQ(imagerow(3).substr(0, 15), "42-%s|  3.1    ");
   EXPECT_EQ(ttycol(), 12);
+  // A plain (signed) char above 0x7F is the same byte.
+  ttyputc(kPen, '\x88');
+  EXPECT_EQ(ttycell(3, 12), (kPen << 8) | 0x88);
 }
 
 TEST_F(ScreenTest, BlankPutsBlanksAndKeepsCursor) {
