@@ -28,7 +28,8 @@ extern int allcodes;
 // Leaving without typing a name writes nothing.  After a change the operator
 // is asked "save changes?  ": y keeps the new names, n puts the old ones
 // back, ESC goes back to the names; both answers write the whole block with
-// new stamps.
+// new stamps.  A write that fails is said on row 24 ("codes not saved - "
+// and the reason); the names stay in force for the rest of the run.
 void codesmenu();
 
 // Draws the codes list from (row, 3): each named code, four to a row at

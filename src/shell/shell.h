@@ -82,8 +82,8 @@ void miscmenu();
 void changedate();
 
 // Routines behind menu items whose screens live in other modules.  A null
-// entry makes the item return straight to its menu, so a screen is wired in
-// by setting its entry once at start-up (see shellmain).
+// entry makes the item return straight to its menu.  A screen is wired in by
+// setting its entry in shellmain, before the main menu first runs.
 struct MenuHooks {
   void (*companypages)() = nullptr;        // main menu 1
   void (*reportsmenu)() = nullptr;         // main menu 2

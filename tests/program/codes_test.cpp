@@ -1,8 +1,12 @@
 // Whole-program runs of the codes screen (main menu item 3): naming the
 // codes, saving or throwing away the change, and what reaches the settings
 // file.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "dates/dates.h"
 #include "program/programfixture.h"
+#include "shell/settingsheader.h"
 
 namespace vxtest {
 namespace {
@@ -173,6 +177,25 @@ TEST_F(ProgramTest, CodesNameRetypedTakesAtMostElevenCharacters) {
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].trimmed(24), "end of input line");
   EXPECT_STREQ(readsettings().codenames[0], "ABCDEFGHIJK");
+}
+
+TEST_F(ProgramTest, CodesSaveThatFailsIsSaidOnRowTwentyFour) {
+  vx::SettingsHeader s = patterned();
+  install(0, &s);
+  const std::string before = readfile("veldrix.hdr");
+  keys({kPastIntro, kCodesScreen});
+  then({"Agents\r", "\x1b", "y\r"}, [] {
+    // The settings file can still be read but no longer written.
+    const int ro = open("veldrix.hdr", O_RDONLY);
+    ASSERT_GE(ro, 0);
+    ASSERT_EQ(dup2(ro, vx::settingsfile), vx::settingsfile);
+    close(ro);
+  });
+  EXPECT_FALSE(run());
+  EXPECT_EQ(at(1, 1, 9), "MAIN MENU");
+  EXPECT_EQ(trimmed(24).rfind("codes not saved - ", 0), 0u) << trimmed(24);
+  EXPECT_GT(trimmed(24).size(), std::string("codes not saved - ").size());
+  EXPECT_EQ(readfile("veldrix.hdr"), before);
 }
 
 }  // namespace
