@@ -1,0 +1,319 @@
+// Storage benchmark: our engine against SQLite on the same 100,000
+// company-sized records with the same three orders (name without regard to
+// case and unique, product, SIC code), a sync or commit every 20 changes,
+// once with flushes to the device on both sides and once without.
+//
+// Every figure is printed as one line a script can read:
+//   NAME: ours X s, sqlite Y s, ratio R
+//   NAME: ours X bytes, sqlite Y bytes, ratio R
+// The work happens in a fresh directory beside the program.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "storage/database.h"
+#include "storage/fileio.h"
+
+using namespace vx;
+
+namespace {
+
+constexpr int kRecLen = 2103;
+constexpr int kRecords = 100000;
+constexpr int kFinds = 100000;
+constexpr int kUpdates = 10000;
+constexpr int kDeletes = 10000;
+constexpr int kBatch = 20;
+
+struct Company {
+  std::string name, product, sic;
+};
+
+std::vector<Company> makecompanies(std::mt19937& rng) {
+  static const char* first[] = {"Acme", "Global", "United", "First", "Pacific", "Northern",
+                                "Atlas", "Summit", "Pioneer", "Liberty", "Eagle", "Apex"};
+  static const char* second[] = {"Tool", "Data", "Steel", "Paper", "Foods", "Motor", "Chemical",
+                                 "Electric", "Textile", "Supply", "Marine", "Software"};
+  static const char* third[] = {"Inc", "Corp", "Co", "Ltd", "Group", "Works", "Partners"};
+  std::vector<Company> v(kRecords);
+  std::vector<int> number(kRecords);
+  for (int i = 0; i < kRecords; i++) number[size_t(i)] = i;
+  std::shuffle(number.begin(), number.end(), rng);
+  for (int i = 0; i < kRecords; i++) {
+    char name[40], product[32], sic[16];
+    // Unique within the first 20 bytes: the number comes early.
+    std::snprintf(name, sizeof name, "%s %06d %s %s", first[rng() % 12], number[size_t(i)],
+                  second[rng() % 12], third[rng() % 7]);
+    std::snprintf(product, sizeof product, "%s product %d", second[rng() % 12], int(rng() % 150));
+    std::snprintf(sic, sizeof sic, "%04d", int(100 + rng() % 900) * 10);
+    v[size_t(i)] = Company{name, product, sic};
+  }
+  return v;
+}
+
+std::vector<uint8_t> record(const Company& c) {
+  std::vector<uint8_t> r(kRecLen, 0);
+  std::memcpy(&r[0], c.name.data(), std::min<size_t>(c.name.size(), 30));
+  std::memcpy(&r[209], c.product.data(), std::min<size_t>(c.product.size(), 30));
+  std::memcpy(&r[240], c.sic.data(), std::min<size_t>(c.sic.size(), 15));
+  for (int i = 331; i < kRecLen; i += 97) r[size_t(i)] = uint8_t(i);
+  return r;
+}
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void fail(const char* what) {
+  std::fprintf(stderr, "vxbench: %s\n", what);
+  std::exit(1);
+}
+
+struct Work {
+  std::vector<Company> companies;
+  std::vector<std::string> prefixes;
+  std::vector<int> updates, deletes;  // 0-based record indexes
+  std::vector<std::string> newproducts;
+};
+
+struct Times {
+  double add, find, walk[3], update, del;
+  long bytes;
+};
+
+long filesize(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 ? long(st.st_size) : 0;
+}
+
+Times runours(const Work& w, bool durable) {
+  PosixFileSys fs(durable);
+  setfilesys(&fs);
+  Times t{};
+  KeyDef defs[] = {{0, 20}, {-1, 0}};
+  btCreate("co", kRecLen, defs, 0);
+  DbHandle h = btOpen("co");
+  if (h <= 0 || btAddInx(h, 209, 17, 0) != 1 || btAddInx(h, 240, 15, 0) != 1) fail("create");
+  double t0 = now();
+  for (int i = 0; i < kRecords; i++) {
+    if (btAdd(h, record(w.companies[size_t(i)]).data()) != 1) fail("add");
+    if (i % kBatch == kBatch - 1 && btSync(h) != 1) fail("sync");
+  }
+  btSync(h);
+  t.add = now() - t0;
+
+  std::vector<uint8_t> buf(kRecLen);
+  t0 = now();
+  for (int i = 0; i < kFinds; i++) {
+    std::memset(buf.data(), 0, 31);
+    std::memcpy(buf.data(), w.prefixes[size_t(i)].data(), w.prefixes[size_t(i)].size());
+    if (btFind(h, buf.data()) != 1) fail("find");
+  }
+  t.find = now() - t0;
+
+  for (int ix = 0; ix < 3; ix++) {
+    t0 = now();
+    btSetIndex(h, ix);
+    long n = 0;
+    if (btFirst(h, buf.data()) == 1) {
+      n = 1;
+      while (btNext(h, buf.data()) == 1 && btStatus() == BT_MOVED) n++;
+    }
+    if (n != kRecords) fail("walk");
+    t.walk[ix] = now() - t0;
+  }
+  btSetIndex(h, 0);
+
+  t0 = now();
+  for (int i = 0; i < kUpdates; i++) {
+    Company c = w.companies[size_t(w.updates[size_t(i)])];
+    c.product = w.newproducts[size_t(i)];
+    if (btGoto(h, w.updates[size_t(i)] + 2) != 1) fail("goto");
+    if (btUpdate(h, record(c).data()) != 1) fail("update");
+    if (i % kBatch == kBatch - 1) btSync(h);
+  }
+  btSync(h);
+  t.update = now() - t0;
+
+  t0 = now();
+  for (int i = 0; i < kDeletes; i++) {
+    if (btGoto(h, w.deletes[size_t(i)] + 2) != 1) fail("goto for delete");
+    if (btDelete(h) != 1) fail("delete");
+    if (i % kBatch == kBatch - 1) btSync(h);
+  }
+  btSync(h);
+  t.del = now() - t0;
+  if (btCheck(h) != "") fail(btCheck(h).c_str());
+  btClose(h);
+  t.bytes = filesize("co.dt") + filesize("co.nx0") + filesize("co.nx1") + filesize("co.nx2");
+  setfilesys(nullptr);
+  return t;
+}
+
+void exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) fail(err != nullptr ? err : sql);
+}
+
+sqlite3_stmt* prep(sqlite3* db, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) fail(sqlite3_errmsg(db));
+  return s;
+}
+
+Times runsqlite(const Work& w, bool durable) {
+  Times t{};
+  sqlite3* db;
+  if (sqlite3_open("co.sqlite", &db) != SQLITE_OK) fail("sqlite open");
+  exec(db, "PRAGMA journal_mode=WAL");
+  exec(db, durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+  exec(db,
+       "CREATE TABLE company(id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE UNIQUE, "
+       "product TEXT COLLATE NOCASE, sic TEXT COLLATE NOCASE, rec BLOB)");
+  exec(db, "CREATE INDEX byproduct ON company(product)");
+  exec(db, "CREATE INDEX bysic ON company(sic)");
+  sqlite3_stmt* ins = prep(db, "INSERT INTO company VALUES(?,?,?,?,?)");
+  double t0 = now();
+  exec(db, "BEGIN");
+  for (int i = 0; i < kRecords; i++) {
+    const Company& c = w.companies[size_t(i)];
+    std::vector<uint8_t> r = record(c);
+    sqlite3_bind_int(ins, 1, i + 2);
+    sqlite3_bind_text(ins, 2, c.name.substr(0, 20).c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 3, c.product.substr(0, 17).c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 4, c.sic.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(ins, 5, r.data(), kRecLen, SQLITE_TRANSIENT);
+    if (sqlite3_step(ins) != SQLITE_DONE) fail("sqlite insert");
+    sqlite3_reset(ins);
+    if (i % kBatch == kBatch - 1) exec(db, "COMMIT; BEGIN");
+  }
+  exec(db, "COMMIT");
+  t.add = now() - t0;
+
+  sqlite3_stmt* find = prep(db, "SELECT rec FROM company WHERE name >= ? ORDER BY name LIMIT 1");
+  sqlite3_stmt* last = prep(db, "SELECT rec FROM company ORDER BY name DESC LIMIT 1");
+  std::vector<uint8_t> buf(kRecLen);
+  t0 = now();
+  for (int i = 0; i < kFinds; i++) {
+    sqlite3_bind_text(find, 1, w.prefixes[size_t(i)].c_str(), -1, SQLITE_STATIC);
+    sqlite3_stmt* s = find;
+    if (sqlite3_step(find) != SQLITE_ROW) s = last, sqlite3_step(last);
+    std::memcpy(buf.data(), sqlite3_column_blob(s, 0), kRecLen);
+    sqlite3_reset(find);
+    sqlite3_reset(last);
+  }
+  t.find = now() - t0;
+
+  const char* walks[] = {"SELECT rec FROM company ORDER BY name",
+                         "SELECT rec FROM company ORDER BY product",
+                         "SELECT rec FROM company ORDER BY sic"};
+  for (int ix = 0; ix < 3; ix++) {
+    sqlite3_stmt* s = prep(db, walks[ix]);
+    t0 = now();
+    long n = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      std::memcpy(buf.data(), sqlite3_column_blob(s, 0), kRecLen);
+      n++;
+    }
+    t.walk[ix] = now() - t0;
+    sqlite3_finalize(s);
+    if (n != kRecords) fail("sqlite walk");
+  }
+
+  sqlite3_stmt* upd = prep(db, "UPDATE company SET product=?, rec=? WHERE id=?");
+  t0 = now();
+  exec(db, "BEGIN");
+  for (int i = 0; i < kUpdates; i++) {
+    Company c = w.companies[size_t(w.updates[size_t(i)])];
+    c.product = w.newproducts[size_t(i)];
+    std::vector<uint8_t> r = record(c);
+    sqlite3_bind_text(upd, 1, c.product.substr(0, 17).c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(upd, 2, r.data(), kRecLen, SQLITE_TRANSIENT);
+    sqlite3_bind_int(upd, 3, w.updates[size_t(i)] + 2);
+    if (sqlite3_step(upd) != SQLITE_DONE) fail("sqlite update");
+    sqlite3_reset(upd);
+    if (i % kBatch == kBatch - 1) exec(db, "COMMIT; BEGIN");
+  }
+  exec(db, "COMMIT");
+  t.update = now() - t0;
+
+  sqlite3_stmt* del = prep(db, "DELETE FROM company WHERE id=?");
+  t0 = now();
+  exec(db, "BEGIN");
+  for (int i = 0; i < kDeletes; i++) {
+    sqlite3_bind_int(del, 1, w.deletes[size_t(i)] + 2);
+    if (sqlite3_step(del) != SQLITE_DONE) fail("sqlite delete");
+    sqlite3_reset(del);
+    if (i % kBatch == kBatch - 1) exec(db, "COMMIT; BEGIN");
+  }
+  exec(db, "COMMIT");
+  t.del = now() - t0;
+  exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+  for (sqlite3_stmt* s : {ins, find, last, upd, del}) sqlite3_finalize(s);
+  sqlite3_close(db);
+  t.bytes = filesize("co.sqlite") + filesize("co.sqlite-wal");
+  return t;
+}
+
+void line(const char* name, const char* mode, double ours, double theirs) {
+  std::printf("%s %s: ours %.3f s, sqlite %.3f s, ratio %.2f\n", name, mode, ours, theirs,
+              theirs > 0 ? ours / theirs : 0.0);
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  // Work beside the program (in the build tree), not in the source tree.
+  std::filesystem::path self = std::filesystem::absolute(argv[0]).parent_path();
+  if (chdir(self.c_str()) != 0) fail("chdir to the program's directory");
+  std::mt19937 rng(1987);
+  Work w;
+  w.companies = makecompanies(rng);
+  for (int i = 0; i < kFinds; i++) {
+    const std::string& n = w.companies[rng() % kRecords].name;
+    std::string p = n.substr(0, 1 + rng() % 12);
+    if (rng() % 2) for (char& c : p) c = char(std::tolower(static_cast<unsigned char>(c)));
+    w.prefixes.push_back(p);
+  }
+  std::vector<int> idx(kRecords);
+  for (int i = 0; i < kRecords; i++) idx[size_t(i)] = i;
+  std::shuffle(idx.begin(), idx.end(), rng);
+  w.updates.assign(idx.begin(), idx.begin() + kUpdates);
+  w.deletes.assign(idx.begin() + kUpdates, idx.begin() + kUpdates + kDeletes);
+  for (int i = 0; i < kUpdates; i++)
+    w.newproducts.push_back("Changed product " + std::to_string(rng() % 150));
+
+  std::string root = "vxbench.work";
+  std::filesystem::remove_all(root);
+  for (bool durable : {false, true}) {
+    const char* mode = durable ? "fsync" : "nofsync";
+    std::string dir = root + "/" + mode;
+    std::filesystem::create_directories(dir);
+    if (chdir(dir.c_str()) != 0) fail("chdir");
+    Times ours = runours(w, durable);
+    Times lite = runsqlite(w, durable);
+    if (chdir("../..") != 0) fail("chdir back");
+    line("add 100000", mode, ours.add, lite.add);
+    line("find 100000 by name prefix", mode, ours.find, lite.find);
+    line("walk by name", mode, ours.walk[0], lite.walk[0]);
+    line("walk by product", mode, ours.walk[1], lite.walk[1]);
+    line("walk by sic", mode, ours.walk[2], lite.walk[2]);
+    line("update 10000 products", mode, ours.update, lite.update);
+    line("delete 10000", mode, ours.del, lite.del);
+    std::printf("file size %s: ours %ld bytes, sqlite %ld bytes, ratio %.2f\n", mode, ours.bytes,
+                lite.bytes, lite.bytes > 0 ? double(ours.bytes) / double(lite.bytes) : 0.0);
+    std::fflush(stdout);
+  }
+  std::filesystem::remove_all(root);
+  return 0;
+}
