@@ -123,13 +123,18 @@ TEST_F(ShellTest, InfoScreenDrawsWindowTakesOneKeyAndRestoresExactly) {
   EXPECT_EQ(image(), before);
 }
 
+int helpcalls = 0;
+
 TEST_F(ShellTest, InfoScreenTakesAnExtendedKeyWithoutRunningHotKeys) {
+  helpcalls = 0;
+  vx::ttysethotkey(vx::KEY_HELP, [](int) { ++helpcalls; });
   pattern();
   const auto before = image();
-  p.ext(59);  // F1 closes the window; no help is looked for
+  p.ext(59);  // F1 only closes the window: no help is shown from here
   ASSERT_TRUE(run([] { vx::infoscreen(); }));
+  EXPECT_EQ(helpcalls, 0);
+  EXPECT_EQ(p.pendingkeys(), 0u);
   EXPECT_EQ(image(), before);
-  EXPECT_EQ(std::string(vx::helptopic), "");
 }
 
 struct LoggedOnCase {
