@@ -34,7 +34,9 @@ constexpr const char* kTooSmall = "screen must be at least 80 by 25";
 // environment, then its exit status, then a pause that keeps the pane.
 std::string termcheck(const std::string& term, const std::string& env = "",
                       const std::string& args = "") {
-  return "env TERM=" + term + " LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + env + " " +
+  // The shell catches SIGINT (its children get the default back), so a
+  // Ctrl-C that reaches the whole process group leaves it to report.
+  return "trap : INT; env TERM=" + term + " LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + env + " " +
          vxe2e::shquote(kTermcheck) + " " + args + "; echo \"[exit $?]\"; exec sleep 3600";
 }
 
@@ -415,34 +417,41 @@ TEST_F(Termcheck, ClosingTheTerminalRunsTheShutdownHook) {
   EXPECT_TRUE(vxe2e::waitfor([&] { return kill(pid, 0) != 0; })) << "termcheck still runs";
 }
 
-// --- a terminal too small ---
+// --- terminals that cannot be used ---
 
-struct SizeCase {
+struct RefusalCase {
   int cols, rows;
   const char* env;  // a size given by the environment wins over the kernel's
+  const char* message;
 };
 
-void PrintTo(const SizeCase& c, std::ostream* os) {
+void PrintTo(const RefusalCase& c, std::ostream* os) {
   *os << c.cols << "x" << c.rows << (c.env[0] ? " " : "") << c.env;
 }
 
-class TermcheckSize : public Termcheck, public ::testing::WithParamInterface<SizeCase> {};
+class TermcheckRefusal : public Termcheck, public ::testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(TermcheckSize, SmallTerminalIsRefusedWithTheMessage) {
-  const SizeCase& c = GetParam();
+TEST_P(TermcheckRefusal, ConsoleIsRefusedWithTheMessageAndTheTerminalLeftAlone) {
+  const RefusalCase& c = GetParam();
   ASSERT_TRUE(tmux_.start("t", c.cols, c.rows, termcheck("tmux-256color", c.env)));
   std::vector<std::string> s;
   EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) { return showsline(sc, "[exit 1]"); }, &s))
       << row(s, 0);
-  EXPECT_EQ(row(s, 0), kTooSmall);
+  EXPECT_EQ(row(s, 0), c.message);
   EXPECT_EQ(row(s, 1), "[exit 1]");
   EXPECT_EQ(tmux_.format("t", "#{alternate_on}"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TermcheckSize,
-                         ::testing::Values(SizeCase{79, 24, ""}, SizeCase{79, 25, ""},
-                                           SizeCase{80, 24, ""}, SizeCase{80, 25, "LINES=24"},
-                                           SizeCase{80, 25, "COLUMNS=79"}),
+const RefusalCase kRefusalCases[] = {
+    {79, 24, "", kTooSmall},
+    {79, 25, "", kTooSmall},
+    {80, 24, "", kTooSmall},
+    {80, 25, "LINES=24", kTooSmall},
+    {80, 25, "COLUMNS=79", kTooSmall},
+    {80, 25, "TERM=no-such-terminal", "terminal type not known"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TermcheckRefusal, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& info) {
                            std::string n = std::to_string(info.param.cols) + "x" +
                                            std::to_string(info.param.rows);

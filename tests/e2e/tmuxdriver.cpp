@@ -140,8 +140,9 @@ TmuxServer::~TmuxServer() { tmux("kill-server"); }
 
 std::string TmuxServer::tmux(const std::string& args, int* status) {
   // A UTF-8 client, so captured box characters come back as they are; the
-  // test's own TMUX (if run inside tmux) must not redirect us.
-  const std::string cmd = "env -u TMUX LC_ALL=C.UTF-8 tmux -u -f /dev/null -L " + socket_ + " " +
+  // test's own TMUX (if run inside tmux) must not redirect us; panes run
+  // their commands with the plain shell.
+  const std::string cmd = "env -u TMUX LC_ALL=C.UTF-8 SHELL=/bin/sh tmux -u -f /dev/null -L " + socket_ + " " +
                           args + " 2>/dev/null";
   std::string out;
   FILE* f = popen(cmd.c_str(), "r");
