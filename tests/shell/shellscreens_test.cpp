@@ -38,7 +38,7 @@ TEST_F(ShellTest, KeyBarIsReverseVideoInMonochromeToo) {
   EXPECT_EQ(attrat(25, 1), 0x70);
 }
 
-TEST_F(ShellTest, TypeoutClicksForNonBlanksAndWaitsTwoTicksForEveryCharacter) {
+TEST_F(ShellTest, TypeoutPutsRefreshesAndClicksForNonBlanks) {
   vx::ttymove(5, 10);
   const int presents = p.presents();
   vx::typeout(vx::colour(vx::COL_YELLOW), "a b  c");
