@@ -10,8 +10,9 @@
 // - consoleopen refuses a terminal smaller than 80x25 with
 //   "screen must be at least 80 by 25" and leaves the terminal untouched;
 //   an unknown terminal type gives "terminal type not known".
-// - The video mode is 3 on a terminal with colours, 7 without; setvideomode
-//   is remembered, and mode 7 shows attributes as on a monochrome adapter.
+// - The video mode is 3 on a terminal with colours, 7 without (3 until the
+//   console is first opened); setvideomode is remembered, and mode 7 shows
+//   attributes as on a monochrome adapter.
 // - Keys: F1-F10, the cursor block, Ctrl-Left/Right/End, Tab, Esc, Enter
 //   (13), Ctrl-J (10), Backspace (^H and DEL both 8); Ctrl-C, Ctrl-Z and
 //   Ctrl-\ are keys while break checking is off (the default).  An Esc

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <regex>
@@ -59,8 +60,8 @@ bool showsline(const std::vector<std::string>& s, const std::string& text) {
 class Termcheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vxe2e-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vxe2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     ASSERT_EQ(access(kTermcheck.c_str(), X_OK), 0) << kTermcheck;
     ASSERT_EQ(system("command -v tmux >/dev/null 2>&1"), 0) << "tmux is not installed";
