@@ -52,7 +52,8 @@ constexpr int BT_MOVED = -3;     // a btNext or btPrev reached another record
 DbHandle btOpen(const char* base);
 
 // Syncs and closes every file of the database; the handle is free again.
-// Returns 1 (a failed sync of a file still closes the entry).
+// Returns 1; 0 when a file could not be synced (the database is closed all
+// the same, and that file stays marked as in update on disk).
 int btClose(DbHandle h);
 
 // Writes out every cached change and the file headers, durably.
@@ -162,7 +163,8 @@ int btDropInx(DbHandle h, int i);
 // Integrity check of an open database: the header counts against the
 // files, the free chains, every node's fill and key order, equal leaf
 // depth, and every record's keys present exactly once in every index with
-// nothing else there.  Reads only; the current record is kept.
+// nothing else there.  Changes nothing (cached nodes may be written out to
+// make room); the current record and the cursors are kept.
 // Returns "" when all is well, else a line describing the first problem.
 std::string btCheck(DbHandle h);
 
