@@ -61,7 +61,9 @@ TEST(TerminalCp437, EveryByteIsOneColumnWideAndDistinct) {
   for (int b = 0; b < 256; ++b) {
     const char32_t u = cp437unicode(b);
     EXPECT_EQ(wcwidth(static_cast<wchar_t>(u)), 1) << std::hex << b;
-    if (b != 0) EXPECT_TRUE(seen.insert(u).second) << "repeated at " << std::hex << b;
+    if (b != 0) {
+      EXPECT_TRUE(seen.insert(u).second) << "repeated at " << std::hex << b;
+    }
   }
   std::setlocale(LC_CTYPE, "C");
 }
