@@ -29,11 +29,18 @@ using namespace vx;
 namespace {
 
 constexpr int kRecLen = 2103;
-constexpr int kRecords = 100000;
-constexpr int kFinds = 100000;
-constexpr int kUpdates = 10000;
-constexpr int kDeletes = 10000;
 constexpr int kBatch = 20;
+// The sizes of a run: 100,000 records by default; a smaller count given on
+// the command line scales the finds, updates and deletes with it (for
+// profiling under an instruction counter).
+int kRecords = 100000;
+int kFinds = 100000;
+int kUpdates = 10000;
+int kDeletes = 10000;
+// Set by --ours: only our engine runs (profiling), no ratios are printed.
+bool oursonly = false;
+// Set by --nofsync: only the run without flushes to the device.
+bool nofsynconly = false;
 
 struct Company {
   std::string name, product, sic;
@@ -265,14 +272,41 @@ Times runsqlite(const Work& w, bool durable) {
   return t;
 }
 
-void line(const char* name, const char* mode, double ours, double theirs) {
+void line(const std::string& what, const char* mode, double ours, double theirs) {
+  const char* name = what.c_str();
+  if (oursonly) {
+    std::printf("%s %s: ours %.3f s\n", name, mode, ours);
+    return;
+  }
   std::printf("%s %s: ours %.3f s, sqlite %.3f s, ratio %.2f\n", name, mode, ours, theirs,
               theirs > 0 ? ours / theirs : 0.0);
 }
 
+void usage() {
+  std::fprintf(stderr, "usage: vxbench [--ours] [--nofsync] [records]  (records 100..100000)\n");
+  std::exit(2);
+}
+
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+  for (int a = 1; a < argc; a++) {
+    if (std::strcmp(argv[a], "--ours") == 0) {
+      oursonly = true;
+      continue;
+    }
+    if (std::strcmp(argv[a], "--nofsync") == 0) {
+      nofsynconly = true;
+      continue;
+    }
+    char* end = nullptr;
+    long n = std::strtol(argv[a], &end, 10);
+    if (end == argv[a] || *end != 0 || n < 100 || n > 100000) usage();
+    kRecords = int(n);
+    kFinds = int(n);
+    kUpdates = int(n / 10);
+    kDeletes = int(n / 10);
+  }
   // Work beside the program (in the build tree), not in the source tree.
   std::filesystem::path self = std::filesystem::absolute(argv[0]).parent_path();
   if (chdir(self.c_str()) != 0) fail("chdir to the program's directory");
@@ -296,21 +330,27 @@ int main(int, char** argv) {
   std::string root = "vxbench.work";
   std::filesystem::remove_all(root);
   for (bool durable : {false, true}) {
+    if (durable && nofsynconly) break;
     const char* mode = durable ? "fsync" : "nofsync";
     std::string dir = root + "/" + mode;
     std::filesystem::create_directories(dir);
     if (chdir(dir.c_str()) != 0) fail("chdir");
     Times ours = runours(w, durable);
-    Times lite = runsqlite(w, durable);
+    Times lite{};
+    if (!oursonly) lite = runsqlite(w, durable);
     if (chdir("../..") != 0) fail("chdir back");
-    line("add 100000", mode, ours.add, lite.add);
-    line("find 100000 by name prefix", mode, ours.find, lite.find);
+    std::string recs = std::to_string(kRecords), finds = std::to_string(kFinds);
+    line("add " + recs, mode, ours.add, lite.add);
+    line("find " + finds + " by name prefix", mode, ours.find, lite.find);
     line("walk by name", mode, ours.walk[0], lite.walk[0]);
     line("walk by product", mode, ours.walk[1], lite.walk[1]);
     line("walk by sic", mode, ours.walk[2], lite.walk[2]);
-    line("update 10000 products", mode, ours.update, lite.update);
-    line("delete 10000", mode, ours.del, lite.del);
-    std::printf("file size %s: ours %ld bytes, sqlite %ld bytes, ratio %.2f\n", mode, ours.bytes,
+    line("update " + std::to_string(kUpdates) + " products", mode, ours.update, lite.update);
+    line("delete " + std::to_string(kDeletes), mode, ours.del, lite.del);
+    if (oursonly)
+      std::printf("file size %s: ours %ld bytes\n", mode, ours.bytes);
+    else
+      std::printf("file size %s: ours %ld bytes, sqlite %ld bytes, ratio %.2f\n", mode, ours.bytes,
                 lite.bytes, lite.bytes > 0 ? double(ours.bytes) / double(lite.bytes) : 0.0);
     std::fflush(stdout);
   }

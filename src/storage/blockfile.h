@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace vx {
 
@@ -44,6 +45,10 @@ struct BlockFile {
   int depth = 0;
   uint8_t curkey[21] = {};
   char name[kPathMax + 1] = {};
+  // An index with duplicates: serialof[r] is the serial last seen with
+  // record r (0: none seen).  Only a hint: the index finds the entry by it
+  // and trusts it only when the entry it finds belongs to record r.
+  std::vector<uint32_t> serialof;
 };
 
 // The entry of an open file, or nullptr for a number out of range or a

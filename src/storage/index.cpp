@@ -32,6 +32,7 @@ bool insmode = false;
 bool exactmode = false;  // insert with the serial given, never a new one
 uint32_t insrec = 0;
 uint32_t foundrec = 0;
+uint8_t foundkey[kKeyMax + 1];  // the stored key of the entry a search found
 bool propagate = false;
 IndexNode rootbuf;
 Carry pending;
@@ -86,8 +87,16 @@ void bsearch(IndexNode& N, int* mid, int* hi, int* r) {
   } while (*hi >= lo);
 }
 
+// With duplicates: notes that record rec's entry carries the serial of key.
+void remember(uint32_t rec, const uint8_t* key) {
+  if (cur->dupflag == 0 || rec == 0 || rec > kMaxNum24) return;
+  if (rec >= cur->serialof.size()) cur->serialof.resize(size_t(rec) + 1, 0);
+  cur->serialof[rec] = get24(key + cmplen);
+}
+
 // Puts entry e under the cursor and into out; returns its record.
 int64_t land(const NodeEntry& e, uint8_t* out) {
+  remember(e.rec, e.key);
   std::memcpy(cur->curkey, e.key, size_t(klen));
   cur->curkey[klen] = 0;
   if (out != nullptr) {
@@ -158,6 +167,7 @@ int descend(IndexNode& N, NodeEntry& E, uint32_t n) {
   bsearch(N, &mid, &hi, &r);
   if (r == 0) {
     foundrec = N.e[mid].rec;
+    std::memcpy(foundkey, N.e[mid].key, size_t(klen));
     std::memcpy(cur->curkey, skey, size_t(klen));
     propagate = false;
     return 0;
@@ -388,6 +398,7 @@ int64_t ixInsert(int file, const uint8_t* key, uint32_t rec) {
     std::memcpy(k, cur->curkey, sizeof k);
     if (search(k, 0, true) < 0) r = -1;
   }
+  if (r == int64_t(rec)) remember(rec, cur->curkey);
   return done(r);
 }
 
@@ -398,6 +409,7 @@ int64_t ixInsertExact(int file, const uint8_t* key, uint32_t rec) {
   int64_t r = search(key, rec, true);
   insmode = false;
   exactmode = false;
+  if (r == int64_t(rec)) remember(rec, key);
   return done(r);
 }
 
@@ -443,7 +455,26 @@ int64_t ixFind(int file, const uint8_t* key) {
   return keycmp(cmplen, out, key) == 0 ? r : 0;
 }
 
+// The entry (key, rec) by the serial last seen with rec, when that entry is
+// still there: rec with the cursor on it, else 0 (cursor anywhere).
+int64_t findbyserial(const uint8_t* key, uint32_t rec) {
+  if (cur->dupflag == 0 || cur->nkeys == 0 || rec >= cur->serialof.size()) return 0;
+  uint32_t serial = cur->serialof[rec];
+  if (serial == 0) return 0;
+  uint8_t k[kKeyMax + 1] = {};
+  std::memcpy(k, key, size_t(cmplen));
+  put24(k + cmplen, serial);
+  insmode = false;
+  // Serials are never issued twice, so an entry with this key and serial
+  // is the one entry of rec under key, or belongs to another record.
+  if (done(search(k, 0, true)) != int64_t(rec)) return 0;
+  // The cursor holds the key as stored, as a walk would leave it.
+  std::memcpy(cur->curkey, foundkey, size_t(klen));
+  return rec;
+}
+
 int64_t ixFindPair(int file, const uint8_t* key, uint32_t rec) {
+  if (use(file) && findbyserial(key, rec) == int64_t(rec)) return rec;
   int64_t r = ixFind(file, key);
   if (r <= 0) return 0;
   if (cur->dupflag == 0) return r == rec ? r : 0;

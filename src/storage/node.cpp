@@ -13,11 +13,17 @@ namespace vx {
 
 namespace {
 
+// The key blocks are kept for the life of the process: an operation takes
+// and releases several per node it touches, so they are not allocated anew.
+constexpr int kKeyBlockMax = kNodeKeys * (kKeyMax + 1);
+
 struct StackEntry {
   bool used;
-  uint8_t* block;
+  uint8_t* block;  // its own kKeyBlockMax bytes, or a larger calloc'ed block
+  bool owned;      // block is a larger one, freed on release
 };
 StackEntry stack[kPageStack];
+uint8_t keyblocks[kPageStack][kKeyBlockMax];
 
 void setkeys(IndexNode* node, uint8_t* block, int k) {
   for (int i = 0; i < kNodeKeys; i++) node->e[i].key = block + i * (k + 1);
@@ -29,18 +35,21 @@ uint8_t* nodAlloc(int size) {
   int i = 0;
   while (i < kPageStack && stack[i].used) i++;
   if (i == kPageStack) stfatal("nodAlloc: no page stack space left\n", 255);
+  if (size <= kKeyBlockMax) {
+    std::memset(keyblocks[i], 0, size_t(size));
+    stack[i] = StackEntry{true, keyblocks[i], false};
+    return stack[i].block;
+  }
   void* p = std::calloc(size_t(size), 1);
   if (p == nullptr) stfatal("nodAlloc: can't allocate any more space\n", 0);
-  stack[i].used = true;
-  stack[i].block = static_cast<uint8_t*>(p);
+  stack[i] = StackEntry{true, static_cast<uint8_t*>(p), true};
   return stack[i].block;
 }
 
 void nodFreeAll() {
   for (StackEntry& s : stack) {
-    if (s.used) std::free(s.block);
-    s.used = false;
-    s.block = nullptr;
+    if (s.used && s.owned) std::free(s.block);
+    s = StackEntry{false, nullptr, false};
   }
 }
 
