@@ -279,4 +279,62 @@ TEST_F(Index, DamagedNodesGiveFailures) {
   }
 }
 
+// An entry among many equal keys is found by the serial last seen with its
+// record; that serial is only a hint, so a missing, wrong or stale one must
+// give the same answer and the same cursor as a walk through the equal keys.
+TEST_F(Index, PairAmongEqualKeysWhateverTheSerialHint) {
+  enum Hint { kFromInsert, kForgotten, kOtherRecords, kUnissued };
+  struct Case {
+    const char* what;
+    Hint hint;
+  };
+  const Case cases[] = {
+      {"hint from the insert", kFromInsert},
+      {"no hint (as after a reopen)", kForgotten},
+      {"hint naming another record's entry", kOtherRecords},
+      {"hint of a serial never issued", kUnissued},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bfAbandonAll();
+    std::remove("i.nx0");
+    open(8, 1);
+    // 60 equal keys spread over several leaves, between other keys.
+    for (int i = 0; i < 20; i++) ASSERT_EQ(ixInsert(f, Key("Alpha" + std::to_string(i)).b, 500 + i), 500 + i);
+    for (uint32_t r = 100; r < 160; r++) ASSERT_EQ(ixInsert(f, Key("Same").b, r), r);
+    for (int i = 0; i < 20; i++) ASSERT_EQ(ixInsert(f, Key("Zed" + std::to_string(i)).b, 600 + i), 600 + i);
+    std::vector<uint32_t>& hints = bfEntry(f)->serialof;
+    ASSERT_GE(hints.size(), 160u);
+    if (c.hint == kForgotten) hints.clear();
+    if (c.hint == kOtherRecords) {
+      std::vector<uint32_t> was = hints;
+      for (uint32_t r = 100; r < 160; r++) hints[r] = was[r == 159 ? 100 : r + 1];
+    }
+    if (c.hint == kUnissued)
+      for (uint32_t r = 100; r < 160; r++) hints[r] = 0xFFFFF0;
+
+    for (uint32_t r = 100; r < 160; r++) {
+      ASSERT_EQ(ixFindPair(f, Key("SAME").b, r), r) << r;
+      // The cursor is on that entry: the walk goes on from it.
+      uint8_t out[21];
+      EXPECT_EQ(ixNext(f, out), r == 159 ? 600 : r + 1) << r;
+    }
+    EXPECT_EQ(ixFindPair(f, Key("same").b, 99), 0);
+    EXPECT_EQ(ixFindPair(f, Key("Alpha1").b, 120), 0) << "the record is under another key";
+    EXPECT_EQ(ixFindPair(f, Key("Zed3").b, 603), 603);
+
+    // Taken out through the cursor, the pair is gone; its hint is stale.
+    ASSERT_EQ(ixFindPair(f, Key("same").b, 130), 130);
+    ASSERT_EQ(ixDelete(f, nullptr), 130);
+    EXPECT_EQ(ixFindPair(f, Key("same").b, 130), 0);
+    EXPECT_EQ(ixFindPair(f, Key("same").b, 131), 131);
+    // Put back with a new serial, it is found under that one, last in line.
+    ASSERT_EQ(ixInsert(f, Key("same").b, 130), 130);
+    EXPECT_EQ(ixFindPair(f, Key("same").b, 130), 130);
+    uint8_t out[21];
+    EXPECT_EQ(ixNext(f, out), 600) << "the re-inserted entry sorts after every other";
+    EXPECT_EQ(bfCount(f), 100u);
+  }
+}
+
 }  // namespace
