@@ -8,6 +8,7 @@
 
 #include "company/browser.h"
 #include "company/codes.h"
+#include "console/keys.h"
 #include "dates/dates.h"
 #include "program/programfixture.h"
 #include "shell/shell.h"
@@ -644,6 +645,29 @@ TEST_F(PagesTest, OtherPagesRefuseAddDeleteAndChange) {
   EXPECT_EQ(shots[2].trimmed(24), "You can only delete from the header page");
   EXPECT_EQ(trimmed(24), "there is nothing to change");
   EXPECT_EQ(bells(), 3);
+  EXPECT_EQ(ondisk().size(), 3u);
+}
+
+// What F1 would show at each prompt: the help key the prompt named.
+TEST_F(PagesTest, EveryPromptNamesItsHelpKey) {
+  installthree();
+  std::vector<std::string> seen;
+  auto note = [&] { seen.emplace_back(vx::helptopic); };
+  keys({kPastIntro, kPages});
+  for (const char* page : {"c\r", "p\r", "l\r", "6\r", "3\r", "1\r", "h\r"}) then({page}, note);
+  then({"\r"}, note);                    // change: field 1
+  then({"\r\r\r\r"}, note);              // field 5, the state
+  then({"\r\r\r\r\r\r\r\r\r\r"}, note);  // field 15, the codes
+  then({"a\r", kEsc}, note);   // a code typed, then ESC: the question
+  then({"n\r", "a\r"}, note);  // add: field 1
+  then({kEsc, "d\r"}, note);
+  then({"n\r", "i\r"}, note);
+  then({kEsc}, note);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "c_hdr_page", "c_contact_page", "c_plog_page", "c_lett_page", "c_6mocal_page",
+                      "c_cal_page", "c_bigcal_page", "c_hdr_page", "c_name", "c_state", "c_codes",
+                      "c_save", "c_name", "c_delete", "c_index"}));
   EXPECT_EQ(ondisk().size(), 3u);
 }
 
