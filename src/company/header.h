@@ -13,8 +13,9 @@
 //    6 zip       7 siccode    8 product    9 contact  10 title
 //   11 dear     12 memo      13 phone1    14 phone2   15 codes (as letters)
 //
-// Fields 1-4, 6 and 7 sit in column 13, 8, 12 and 14 in column 44, which is
-// what the arrow keys follow between them.
+// The values of fields 1-4, 7, 9, 11, 13 and 15 start in column 13, those of
+// 8, 12 and 14 in column 44 (5 in 42, 6 in 69, 10 in 51); Up and Down move
+// along these columns, Left and Right along the rows.
 #pragma once
 
 #include <cstdint>
