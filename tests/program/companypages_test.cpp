@@ -215,6 +215,10 @@ TEST_F(PagesTest, FirstVisitShowsTheFirstCompanyWithTheLongKeyBar) {
   EXPECT_EQ(s.attr(18, 3), vx::colour(vx::COL_YELLOW));
   EXPECT_EQ(s.attr(18, 22), vx::colour(vx::COL_CYAN));
   EXPECT_TRUE(starts(s.row(22), kFullPrompt));
+  EXPECT_EQ(s.attr(22, 1), vx::colour(vx::COL_LCYAN));       // "Key "
+  EXPECT_EQ(s.attr(22, 6), vx::colourbright(vx::COL_GREEN));  // "A" of Add
+  EXPECT_EQ(s.attr(22, 7), vx::colour(vx::COL_CYAN));         // "dd"
+  EXPECT_EQ(s.attr(22, 22), vx::colourbright(vx::COL_GREEN)); // "ENTER"
   EXPECT_EQ(s.trimmed(23), kPageLine);
   EXPECT_EQ(s.attr(23, 7), vx::colourreverse());   // "Header", the page shown
   EXPECT_NE(s.attr(23, 14), vx::colourreverse());  // "Contacts"
