@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "company/record.h"
 #include "console/screen.h"
 #include "dates/dates.h"
 #include "platform/errnum.h"
@@ -82,6 +83,13 @@ void openbase(const char* base) {
   if (settings.version != kSettingsVersion) fatal("wrong data file version - use convert pgm\n");
   settingsapply();
   dbhandle = btOpen(base);
+  // Every page reads whole records into the one company buffer, so a
+  // database whose records are of another length is as unusable as a
+  // damaged one.
+  if (dbhandle != 0 && btRecLen(dbhandle) != static_cast<int>(sizeof(CompanyRecord))) {
+    btClose(dbhandle);
+    dbhandle = 0;
+  }
   if (dbhandle == 0) fatal("can't open " + b + " - file corrupted, use backup data\n");
   curindex = 0;
 }

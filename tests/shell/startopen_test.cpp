@@ -107,6 +107,12 @@ TEST_F(StartOpen, EachDamagedOrMissingFileEndsTheRunWithItsLines) {
          fs::remove("veldrix.nx2");
        },
        "can't open veldrix - file corrupted, use backup data\n"},
+      {"records longer than a company", [](StartOpen& t) {
+         const KeyDef keys[2] = {{0, 20}, {-1, 0}};
+         ASSERT_EQ(btCreate("veldrix", 4000, keys, 0), 1);
+         t.writehdr(kSettingsSize);
+       },
+       "can't open veldrix - file corrupted, use backup data\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
