@@ -187,9 +187,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgramTest, ItemsNotWiredYetReturnToTheMenu) {
   install();
-  keys({kPastIntro, "1\r", "2\r", "4\r", "5\r", "6\r", "1\r", "2\r", "\x1b", "\x1b", "y\r"});
+  // Company pages (item 1) are wired; the reports, the saved screens and
+  // both parameter pages of the miscellaneous menu still come straight back,
+  // so the exit question is reached with the keys that follow.
+  keys({kPastIntro, "2\r", "4\r", "5\r", "6\r", "1\r", "2\r", "\x1b", "\x1b", "y\r"});
   ASSERT_TRUE(run());
   EXPECT_EQ(end.status, 0);
+  EXPECT_NE(p.out().find("Thanks for using VELDRIX"), std::string::npos);
 }
 
 }  // namespace
