@@ -33,16 +33,26 @@ int writeheader(int fd, const FileHeader* h) {
   return r == kHeaderSize ? 0 : -1;
 }
 
-// Sets the update-in-progress flag on disk and makes it durable before any
-// block it guards is written.
-int bfMarkUpdate(BlockFile& f) {
-  FileHeader h;
-  if (readheader(f.fd, &h) < 0) return -1;
-  h.updating = 1;
-  if (writeheader(f.fd, &h) < 0) return -1;
-  if (filesys().sync(f.fd) < 0) return -1;
-  f.marked = true;
+// Sets the update-in-progress flag on disk in each of the n files and makes
+// it durable, with one flush for them all, before any block it guards is
+// written.  0, or -1 (no file is taken as marked).
+int marklist(BlockFile* const* fs, int n) {
+  int fds[kMaxFiles];
+  for (int i = 0; i < n; i++) {
+    FileHeader h;
+    if (readheader(fs[i]->fd, &h) < 0) return -1;
+    h.updating = 1;
+    if (writeheader(fs[i]->fd, &h) < 0) return -1;
+    fds[i] = fs[i]->fd;
+  }
+  if (filesys().syncmany(fds, n) < 0) return -1;
+  for (int i = 0; i < n; i++) fs[i]->marked = true;
   return 0;
+}
+
+int bfMarkUpdate(BlockFile& f) {
+  BlockFile* one = &f;
+  return marklist(&one, 1);
 }
 
 // Checks a header read from a file of `size` bytes; the largest block
@@ -145,28 +155,61 @@ int bfOpen(const char* path) {
   return file;
 }
 
-int bfSync(int file) {
-  BlockFile* f = bfEntry(file);
-  if (f == nullptr) return -1;
-  if (f->kind == kKindIndex && pageFlush() < 0) return -1;
-  FileHeader h;
-  if (readheader(f->fd, &h) < 0) return -1;
-  FileHeader old = h;
-  std::memset(h.path, 0, sizeof h.path);
-  std::strncpy(h.path, f->name, kPathMax);
-  h.freehead = f->freehead;
-  h.inuse = f->inuse;
-  h.nkeys = f->nkeys;
-  h.root = f->root;
-  h.lastserial = f->lastserial;
-  h.updating = 0;
-  if (!f->marked && std::memcmp(&h, &old, sizeof h) == 0) return 0;
-  // The blocks first, then the header that declares them consistent.
-  if (f->marked && filesys().sync(f->fd) < 0) return -1;
-  if (writeheader(f->fd, &h) < 0) return -1;
-  if (filesys().sync(f->fd) < 0) return -1;
-  f->marked = false;
+int bfSync(int file) { return bfSyncMany(&file, 1); }
+
+int bfSyncMany(const int* files, int n) {
+  if (n < 0 || n > kMaxFiles) return -1;
+  BlockFile* fs[kMaxFiles];
+  bool anyindex = false;
+  for (int i = 0; i < n; i++) {
+    fs[i] = bfEntry(files[i]);
+    if (fs[i] == nullptr) return -1;
+    anyindex = anyindex || fs[i]->kind == kKindIndex;
+  }
+  if (anyindex && pageFlush() < 0) return -1;
+  // The headers that will declare each file consistent; a file neither
+  // marked nor with changed counts needs nothing.
+  FileHeader heads[kMaxFiles];
+  bool need[kMaxFiles];
+  int blockfds[kMaxFiles], headfds[kMaxFiles];
+  int nblocks = 0, nheads = 0;
+  for (int i = 0; i < n; i++) {
+    BlockFile* f = fs[i];
+    FileHeader& h = heads[i];
+    if (readheader(f->fd, &h) < 0) return -1;
+    FileHeader old = h;
+    std::memset(h.path, 0, sizeof h.path);
+    std::memcpy(h.path, f->name, strnlen(f->name, kPathMax));
+    h.freehead = f->freehead;
+    h.inuse = f->inuse;
+    h.nkeys = f->nkeys;
+    h.root = f->root;
+    h.lastserial = f->lastserial;
+    h.updating = 0;
+    need[i] = f->marked || std::memcmp(&h, &old, sizeof h) != 0;
+    if (f->marked) blockfds[nblocks++] = f->fd;
+    if (need[i]) headfds[nheads++] = f->fd;
+  }
+  // The blocks first, then the headers that declare them consistent.
+  if (filesys().syncmany(blockfds, nblocks) < 0) return -1;
+  for (int i = 0; i < n; i++)
+    if (need[i] && writeheader(fs[i]->fd, &heads[i]) < 0) return -1;
+  if (filesys().syncmany(headfds, nheads) < 0) return -1;
+  for (int i = 0; i < n; i++)
+    if (need[i]) fs[i]->marked = false;
   return 0;
+}
+
+int bfMarkMany(const int* files, int n) {
+  if (n < 0 || n > kMaxFiles) return -1;
+  BlockFile* fs[kMaxFiles];
+  int m = 0;
+  for (int i = 0; i < n; i++) {
+    BlockFile* f = bfEntry(files[i]);
+    if (f == nullptr) return -1;
+    if (!f->marked) fs[m++] = f;
+  }
+  return marklist(fs, m);
 }
 
 int bfClose(int file) {

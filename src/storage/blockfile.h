@@ -81,6 +81,22 @@ int bfDrop(int file);
 // cleared, durably (see above).  Returns 0, or -1.
 int bfSync(int file);
 
+// bfSync of n files (at most 10) at once: the cache is written out once,
+// the blocks of every file are made durable together, then every header
+// is written and the headers are made durable together.  Each file keeps
+// the order of its own writes as bfSync does; the flushes of different
+// files may overlap.  Returns 0; -1 for a bad file number, or when a write
+// or a flush fails (then the files whose headers were not made durable
+// stay marked).
+int bfSyncMany(const int* files, int n);
+
+// Sets the update-in-progress flag of each of the n files (at most 10)
+// not yet marked, durably, with one flush for them all: a caller about to
+// write to several files does so before the first write.  A file's first
+// block write marks it alone otherwise.  Returns 0; -1 for a bad file
+// number or a failed write or flush (the files are then as unmarked).
+int bfMarkMany(const int* files, int n);
+
 // A free block number (the chain head, else the next one at the end).
 // Returns it, or -1 (counts unchanged) when the chain's head cannot be read
 // or the file is at its largest size.

@@ -54,6 +54,13 @@ int makecurrent(Database& db, int64_t r, void* buf) {
   return 1;
 }
 
+// The record file and the index files of db into files; returns their number.
+int allfiles(const Database& db, int* files) {
+  files[0] = db.recfile;
+  for (int i = 0; i < db.n; i++) files[1 + i] = db.ixfile[i];
+  return 1 + db.n;
+}
+
 void closefiles(Database& db, bool* ok) {
   auto closeone = [ok](int file) {
     if (file < 0) return;
@@ -129,10 +136,9 @@ int btClose(DbHandle h) {
 int btSync(DbHandle h) {
   Database* db = btEntry(h);
   if (db == nullptr) return -1;
-  if (bfSync(db->recfile) < 0) return 0;
-  for (int i = 0; i < db->n; i++)
-    if (bfSync(db->ixfile[i]) < 0) return 0;
-  return 1;
+  int files[1 + kMaxIndexes];
+  int n = allfiles(*db, files);
+  return bfSyncMany(files, n) < 0 ? 0 : 1;
 }
 
 int32_t btCount(DbHandle h) {
@@ -150,6 +156,9 @@ int btAdd(DbHandle h, const void* record) {
   if (db == nullptr) return -1;
   const uint8_t* rec = static_cast<const uint8_t*>(record);
   RecNum remember = db->currec;
+  // Every file will be written: their flags are set together first.
+  int files[1 + kMaxIndexes];
+  if (bfMarkMany(files, allfiles(*db, files)) < 0) return 0;
   int64_t r = bfAlloc(db->recfile);
   if (r < 0) return 0;
   if (bfWrite(db->recfile, uint32_t(r), rec) == 0) {
@@ -210,18 +219,27 @@ int btUpdate(DbHandle h, const void* record) {
     return 0;
   };
 
+  uint8_t oldkey[kMaxIndexes][kMaxKeyLen + 1];
+  // The record file and the indexes whose key changes will be written:
+  // their flags are set together first.
+  int files[1 + kMaxIndexes] = {db->recfile};
+  int nfiles = 1;
+  for (int i = 0; i < db->n; i++) {
+    btKey(*db, i, rec, newkey[i]);
+    btKey(*db, i, db->recbuf.data(), oldkey[i]);
+    changed[i] = std::strcmp(reinterpret_cast<char*>(newkey[i]),
+                             reinterpret_cast<char*>(oldkey[i])) != 0;
+    if (changed[i]) files[nfiles++] = db->ixfile[i];
+  }
+  if (bfMarkMany(files, nfiles) < 0) return 0;
+
   for (int k = 0; k < n; k++) {
     int i = order[k];
-    btKey(*db, i, rec, newkey[i]);
-    uint8_t oldkey[kMaxKeyLen + 1];
-    btKey(*db, i, db->recbuf.data(), oldkey);
-    changed[i] = std::strcmp(reinterpret_cast<char*>(newkey[i]),
-                             reinterpret_cast<char*>(oldkey)) != 0;
     if (!changed[i]) {
       removed = k + 1;
       continue;
     }
-    if (btLocate(h, i, reinterpret_cast<const char*>(oldkey), q) != q) return undo();
+    if (btLocate(h, i, reinterpret_cast<const char*>(oldkey[i]), q) != q) return undo();
     std::memcpy(oldentry[i], bfEntry(db->ixfile[i])->curkey, sizeof oldentry[i]);
     if (ixDelete(db->ixfile[i], nullptr) != q) return undo();
     removed = k + 1;
@@ -251,6 +269,9 @@ int btDelete(DbHandle h) {
     btKey(*db, i, db->recbuf.data(), keybuf);
     if (btLocate(h, i, reinterpret_cast<const char*>(keybuf), q) != q) return 0;
   }
+  // Every file will be written: their flags are set together first.
+  int files[1 + kMaxIndexes];
+  if (bfMarkMany(files, allfiles(*db, files)) < 0) return 0;
   for (int i = 0; i < db->n; i++)
     if (ixDelete(db->ixfile[i], nullptr) != q) return 0;
   if (bfFree(db->recfile, uint32_t(q)) < 0) return 0;

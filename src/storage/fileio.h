@@ -30,6 +30,11 @@ class FileSys {
   virtual long writeat(int fd, uint64_t offset, const void* buf, size_t n) = 0;
   // Makes everything written through fd durable.  Returns 0, or -1.
   virtual int sync(int fd) = 0;
+  // Makes everything written through each of the n handles durable, the
+  // files in any order or at once.  Returns 0; -1 when one of them fails
+  // (then any of the others may or may not be durable).  This one syncs
+  // them one after another in the given order and stops at a failure.
+  virtual int syncmany(const int* fds, int n);
   // Closes fd (even when it reports a failure).  Returns 0, or -1.
   virtual int close(int fd) = 0;
   // Size of the open file in bytes, or -1.
@@ -53,6 +58,8 @@ class PosixFileSys : public FileSys {
   long readat(int fd, uint64_t offset, void* buf, size_t n) override;
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override;
   int sync(int fd) override;
+  // Flushes the files at the same time, so the device's waits overlap.
+  int syncmany(const int* fds, int n) override;
   int close(int fd) override;
   int64_t size(int fd) override;
   int remove(const char* path) override;

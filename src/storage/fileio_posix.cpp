@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/errnum.h"
 #include "storage/fileio.h"
@@ -85,6 +88,43 @@ int PosixFileSys::sync(int fd) {
   // The data and the file length; other metadata is not needed to read the
   // file back.
   return ::fdatasync(fd) < 0 ? fail() : 0;
+}
+
+int FileSys::syncmany(const int* fds, int n) {
+  for (int i = 0; i < n; i++)
+    if (sync(fds[i]) < 0) return -1;
+  return 0;
+}
+
+int PosixFileSys::syncmany(const int* fds, int n) {
+  if (!durable_ || n <= 0) return 0;
+  if (n == 1) return sync(fds[0]);
+  // One thread per file past the first; the errors are gathered here, as
+  // the error number is not the helpers' to set.
+  std::vector<int> err(size_t(n), 0);
+  std::vector<std::thread> helpers;
+  int started = 1;
+  try {
+    for (; started < n; started++) {
+      int i = started;
+      helpers.emplace_back([fds, i, &err] {
+        if (::fdatasync(fds[i]) < 0) err[size_t(i)] = errno;
+      });
+    }
+  } catch (const std::system_error&) {
+    // No thread to be had: the rest are flushed here.
+  }
+  for (int i = started; i < n; i++)
+    if (::fdatasync(fds[i]) < 0) err[size_t(i)] = errno;
+  if (::fdatasync(fds[0]) < 0) err[0] = errno;
+  for (std::thread& t : helpers) t.join();
+  for (int e : err) {
+    if (e != 0) {
+      errnum = e;
+      return -1;
+    }
+  }
+  return 0;
 }
 
 int PosixFileSys::close(int fd) { return ::close(fd) < 0 ? fail() : 0; }
