@@ -103,6 +103,32 @@ TEST_P(FrameTest, KnownScreenByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Printers, FrameTest, ::testing::ValuesIn(kFrameCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The way the operator reaches it: F2 at a prompt.  The key read draws the
+// clock on row 25, which the capture leaves out; the prompt's key comes back
+// and the cursor is where the prompt had it.
+TEST_F(SaveScreenTest, F2AtAPromptAppendsTheScreenByteForByte) {
+  ttysetoptions(true, false, false, false);
+  open();
+  ttymove(2, 3);
+  ttyputs(colour(COL_YELLOW), "Find company");
+  ttymove(6, 70);
+  ttyputs(colour(COL_LBLUE), "\x8E\x93\x8D  ");
+  ttymove(22, 1);
+  ttyputs(colour(COL_LCYAN), "COMPANY:  Acme");
+  sp.ext(60);
+  sp.type("x");
+  EXPECT_EQ(ttygetkey(), 'x');
+
+  std::string lines[24];
+  lines[1] = "  Find company";
+  lines[5] = std::string(69, ' ') + "+-+";
+  lines[21] = "COMPANY:  Acme";
+  EXPECT_EQ(readfile("screen.sav"), block(lines));
+  EXPECT_EQ(ttyrow(), 22);
+  EXPECT_EQ(ttycol(), 15);
+  EXPECT_EQ(imagerow(24).substr(0, 27), "screen placed in screen.sav");
+}
+
 TEST_F(SaveScreenTest, CapturesAppend) {
   open();
   ttymove(2, 3);
