@@ -4,8 +4,9 @@
 #   make test   - sanitizer build of everything, then every test through CTest
 #   make bench  - storage benchmarks against SQLite
 #   make fuzz   - longer random-input runs over the parsers
-# The packages this needs are checked first; as root on a machine that lacks
-# one, it is installed with apt-get, otherwise its name is printed.
+# The packages this needs are checked first (a package removed but with its
+# configuration files left counts as missing); as root on a machine that
+# lacks one, it is installed with apt-get, otherwise its name is printed.
 
 JOBS      ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 BUILD     := build
@@ -18,7 +19,8 @@ all: build
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed$$' \
+	    || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "installing:$$missing"; \
