@@ -18,6 +18,41 @@ bool bfnodealloc = false;
 namespace {
 
 BlockFile table[kMaxFiles];
+uint64_t lastopenid = 0;
+
+// The copies of index blocks: one slot per (opening, block) hash; a slot
+// whose owner is not the file's current opening is empty for it.
+constexpr int kCopySlots = 8192;
+struct BlockCopy {
+  uint64_t owner;
+  uint32_t n;
+  uint8_t data[kMaxNodeSize];
+};
+BlockCopy copies[kCopySlots];
+
+BlockCopy& copyslot(const BlockFile& f, uint32_t n) {
+  uint64_t h = (uint64_t(n) * 0x9E3779B97F4A7C15ull) ^ (f.openid * 0xC2B2AE3D27D4EB4Full);
+  return copies[(h >> 32) % kCopySlots];
+}
+
+// The copy of block n of index file f, or nullptr.
+const uint8_t* copyof(const BlockFile& f, uint32_t n) {
+  if (f.kind != kKindIndex) return nullptr;
+  BlockCopy& c = copyslot(f, n);
+  return c.owner == f.openid && c.n == n ? c.data : nullptr;
+}
+
+void keepcopy(const BlockFile& f, uint32_t n, const void* buf) {
+  if (f.kind != kKindIndex) return;
+  BlockCopy& c = copyslot(f, n);
+  c.owner = f.openid;
+  c.n = n;
+  std::memcpy(c.data, buf, size_t(f.blocksize));
+}
+
+void forgetcopy(const BlockFile& f, uint32_t n) {
+  if (copyof(f, n) != nullptr) copyslot(f, n).owner = 0;
+}
 
 uint64_t blockoffset(const BlockFile& f, uint32_t n) {
   return kHeaderSize + uint64_t(n - 1) * uint64_t(f.blocksize);
@@ -152,6 +187,7 @@ int bfOpen(const char* path) {
   f.lastserial = h.lastserial;
   std::strncpy(f.name, path, kPathMax);
   f.marked = false;
+  f.openid = ++lastopenid;
   return file;
 }
 
@@ -284,8 +320,14 @@ int bfFree(int file, uint32_t n) {
 int bfRead(int file, uint32_t n, void* buf) {
   BlockFile* f = bfEntry(file);
   if (f == nullptr || n < 1 || n > f->maxblock) return 0;
+  if (const uint8_t* c = copyof(*f, n)) {
+    std::memcpy(buf, c, size_t(f->blocksize));
+    return f->blocksize;
+  }
   long r = filesys().readat(f->fd, blockoffset(*f, n), buf, f->blocksize);
-  return r == f->blocksize ? f->blocksize : 0;
+  if (r != f->blocksize) return 0;
+  keepcopy(*f, n, buf);
+  return f->blocksize;
 }
 
 int bfWrite(int file, uint32_t n, const void* buf) {
@@ -293,7 +335,13 @@ int bfWrite(int file, uint32_t n, const void* buf) {
   if (f == nullptr || n < 1 || n > f->maxblock) return 0;
   if (!f->marked && bfMarkUpdate(*f) < 0) return 0;
   long r = filesys().writeat(f->fd, blockoffset(*f, n), buf, f->blocksize);
-  return r == f->blocksize ? f->blocksize : 0;
+  if (r != f->blocksize) {
+    // What the file holds now is not known: it is read again.
+    forgetcopy(*f, n);
+    return 0;
+  }
+  keepcopy(*f, n, buf);
+  return f->blocksize;
 }
 
 uint32_t bfCount(int file) {

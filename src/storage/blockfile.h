@@ -1,6 +1,12 @@
 // Block files: the file table, block addressing, the free chain, the
 // update-in-progress flag and the sync.
 //
+// Index blocks read from or written to a file are also kept as copies in
+// memory (a few thousand, the older ones replaced), so that a node the
+// node cache let go of comes back without a read from the file.  A copy
+// holds exactly the bytes the file holds: a failed write forgets it, and it
+// is not used past the close of the file.
+//
 // File numbers are file-table entry numbers 0..9; block numbers are 32-bit
 // and start at 1.  The header's counts (blocks in use, keys, root, free
 // head, last serial) live in the table entry while a file is open and reach
@@ -45,6 +51,7 @@ struct BlockFile {
   int depth = 0;
   uint8_t curkey[21] = {};
   char name[kPathMax + 1] = {};
+  uint64_t openid = 0;   // this opening of the file, unique in the process
   // An index with duplicates: serialof[r] is the serial last seen with
   // record r (0: none seen).  Only a hint: the index finds the entry by it
   // and trusts it only when the entry it finds belongs to record r.

@@ -7,6 +7,8 @@
 #include "storage/blockfile.h"
 #include "storage/database.h"
 #include "storage/dbtable.h"
+#include "storage/faultfs.h"
+#include "storage/fileio.h"
 #include "storage/format.h"
 #include "storage/pagecache.h"
 #include "storagefix.h"
@@ -146,6 +148,62 @@ TEST_F(BlockFiles, DamagedHeadersAreRefused) {
     EXPECT_EQ(ok, 1);
     btClose(ok);
   }
+}
+
+// Index blocks are kept in memory as the file holds them: after a failed
+// write a read gives what the file really holds, not what was meant.
+TEST_F(BlockFiles, KeptIndexBlocksFollowTheFileThroughFailedWrites) {
+  PosixFileSys posix(false);
+  FaultFileSys faulty(posix);
+  setfilesys(&faulty);
+  ASSERT_EQ(bfCreate("c.nx0", 4, kKindIndex, 0), 0);
+  int f = bfOpen("c.nx0");
+  ASSERT_GE(f, 0);
+  int bs = bfBlockSize(f);
+  auto block = [bs](uint8_t v) { return std::vector<uint8_t>(size_t(bs), v); };
+  auto ondisk = [bs](uint32_t n) {
+    std::vector<uint8_t> all = filebytes("c.nx0");
+    size_t at = size_t(kHeaderSize) + size_t(n - 1) * size_t(bs);
+    if (all.size() < at + size_t(bs)) return std::vector<uint8_t>();
+    return std::vector<uint8_t>(all.begin() + long(at), all.begin() + long(at) + bs);
+  };
+  auto readback = [f, bs](uint32_t n) {
+    std::vector<uint8_t> b(size_t(bs), 0xEE);
+    EXPECT_EQ(bfRead(f, n, b.data()), bs);
+    return b;
+  };
+  ASSERT_EQ(bfAlloc(f), 1);
+  ASSERT_EQ(bfAlloc(f), 2);
+  ASSERT_EQ(bfWrite(f, 1, block(0x11).data()), bs);
+  ASSERT_EQ(bfWrite(f, 2, block(0x22).data()), bs);
+  EXPECT_EQ(readback(1), block(0x11));
+
+  struct Case {
+    const char* what;
+    Fault fault;
+    uint32_t n;
+  };
+  for (const Case& c : {Case{"half the block written", Fault::ShortWrite, 1},
+                        Case{"nothing written, disk full", Fault::DiskFull, 2}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> before = ondisk(c.n);
+    faulty.arm(c.fault, 1);
+    EXPECT_EQ(bfWrite(f, c.n, block(0x77).data()), 0);
+    EXPECT_TRUE(faulty.fired());
+    faulty.disarm();
+    std::vector<uint8_t> now = ondisk(c.n);
+    ASSERT_EQ(now.size(), size_t(bs));
+    EXPECT_EQ(readback(c.n), now);
+    EXPECT_NE(now, block(0x77));
+    if (c.fault == Fault::DiskFull) {
+      EXPECT_EQ(now, before);
+    }
+  }
+  // A successful write is what a read gives back.
+  ASSERT_EQ(bfWrite(f, 1, block(0x33).data()), bs);
+  EXPECT_EQ(readback(1), block(0x33));
+  EXPECT_EQ(ondisk(1), block(0x33));
+  bfDrop(f);
 }
 
 }  // namespace
