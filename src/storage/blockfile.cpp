@@ -187,7 +187,11 @@ int bfOpen(const char* path) {
   f.lastserial = h.lastserial;
   std::strncpy(f.name, path, kPathMax);
   f.marked = false;
+  // Another opening of the same file shares its copies, so that what one
+  // writes the other reads, as from the file.
   f.openid = ++lastopenid;
+  for (const BlockFile& other : table)
+    if (&other != &f && other.fd >= 0 && std::strcmp(other.name, f.name) == 0) f.openid = other.openid;
   return file;
 }
 

@@ -5,7 +5,8 @@
 // memory (a few thousand, the older ones replaced), so that a node the
 // node cache let go of comes back without a read from the file.  A copy
 // holds exactly the bytes the file holds: a failed write forgets it, and it
-// is not used past the close of the file.
+// is not used past the close of the file (two openings of one path at the
+// same time share theirs).
 //
 // File numbers are file-table entry numbers 0..9; block numbers are 32-bit
 // and start at 1.  The header's counts (blocks in use, keys, root, free
@@ -51,7 +52,7 @@ struct BlockFile {
   int depth = 0;
   uint8_t curkey[21] = {};
   char name[kPathMax + 1] = {};
-  uint64_t openid = 0;   // this opening of the file, unique in the process
+  uint64_t openid = 0;   // the copies of its blocks belong to this number
   // An index with duplicates: serialof[r] is the serial last seen with
   // record r (0: none seen).  Only a hint: the index finds the entry by it
   // and trusts it only when the entry it finds belongs to record r.

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -105,14 +105,15 @@ int PosixFileSys::syncmany(const int* fds, int n) {
   std::vector<std::thread> helpers;
   int started = 1;
   try {
+    helpers.reserve(size_t(n - 1));
     for (; started < n; started++) {
       int i = started;
       helpers.emplace_back([fds, i, &err] {
         if (::fdatasync(fds[i]) < 0) err[size_t(i)] = errno;
       });
     }
-  } catch (const std::system_error&) {
-    // No thread to be had: the rest are flushed here.
+  } catch (const std::exception&) {
+    // No thread (or no room for one) to be had: the rest are flushed here.
   }
   for (int i = started; i < n; i++)
     if (::fdatasync(fds[i]) < 0) err[size_t(i)] = errno;
