@@ -47,7 +47,9 @@ int64_t ixDelete(int file, const uint8_t* key);
 int64_t ixFind(int file, const uint8_t* key);
 
 // rec when the entry (key, rec) exists (the cursor is then on it), else 0
-// (failures included).
+// (failures included).  With duplicates the entry is looked up by the
+// serial last seen with rec (BlockFile::serialof) when that one is still
+// rec's; otherwise the equal keys are walked in order.
 int64_t ixFindPair(int file, const uint8_t* key, uint32_t rec);
 
 // The first key not less than key, or the last key when all are less.

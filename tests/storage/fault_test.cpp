@@ -97,7 +97,10 @@ class Faults : public StorageTest {
   }
 };
 
-const Fault kWriteFaults[] = {Fault::ShortWrite, Fault::DiskFull, Fault::ReadError};
+// A failed flush counts too: the flag an operation sets before its first
+// write must be durable, or nothing is written.
+const Fault kWriteFaults[] = {Fault::ShortWrite, Fault::DiskFull, Fault::ReadError,
+                              Fault::SyncError};
 
 TEST_F(Faults, Add) {
   for (Fault f : kWriteFaults) {
