@@ -1,6 +1,8 @@
 // POSIX implementation of the file interface, and the holder of the layer
 // in use.  Every failing call stores errno in vx::errnum right after it.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +106,11 @@ int PosixFileSys::syncmany(const int* fds, int n) {
   std::vector<int> err(size_t(n), 0);
   std::vector<std::thread> helpers;
   int started = 1;
+  // The helpers take no signals: those stay with the thread that runs the
+  // program, which notes them and goes on.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
   try {
     helpers.reserve(size_t(n - 1));
     for (; started < n; started++) {
@@ -115,6 +122,7 @@ int PosixFileSys::syncmany(const int* fds, int n) {
   } catch (const std::exception&) {
     // No thread (or no room for one) to be had: the rest are flushed here.
   }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
   for (int i = started; i < n; i++)
     if (::fdatasync(fds[i]) < 0) err[size_t(i)] = errno;
   if (::fdatasync(fds[0]) < 0) err[0] = errno;
