@@ -618,6 +618,7 @@ TEST_P(Pages, LettersAndArrowsChooseThePage) {
   EXPECT_EQ(attr(23, GetParam().column), vx::colourreverse());
   EXPECT_EQ(attr(23, 7) == vx::colourreverse(), GetParam().column == 7);
   EXPECT_EQ(trimmed(3), "INDEX: (name) - Acme Tools");  // the same company throughout
+  EXPECT_EQ(ondisk().size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -712,6 +713,51 @@ TEST_F(PagesTest, SyncfreqOneFlushesBeforeThePromptAfterEachChange) {
   EXPECT_EQ(trimmed(24), "FOUND");  // a find is no change
   EXPECT_EQ(names(), (std::vector<std::string>{"Baker Supply", "Cobalt Labs"}));
 }
+
+// With syncfreq 1 an add and a change are flushed before the next prompt
+// too, and a prompt with no change before it says nothing.
+struct SyncCase {
+  const char* what;
+  std::vector<Key> script;
+  const char* changed;  // the company the change stored
+  size_t count;         // companies on disk afterwards
+};
+void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.what; }
+
+class SyncOne : public PagesTest, public ::testing::WithParamInterface<SyncCase> {};
+
+TEST_P(SyncOne, FlushedBeforeThePromptThatFollows) {
+  vx::SettingsHeader s = namedcodes();
+  s.syncfreq = 1;
+  installwith({acme(), baker(), cobalt()}, s);
+  int flags = -1;
+  keys({kPastIntro, kPages});
+  then({}, [this] {
+    for (const Key& k : GetParam().script) keys({k});
+  });
+  then({{kDown}}, [&] { flags = unsynced(); });
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].trimmed(24), "");  // entering is no change
+  EXPECT_EQ(shots[1].trimmed(24), "SYNC");
+  EXPECT_EQ(flags, 0);
+  EXPECT_EQ(trimmed(24), "");  // Down is no change either
+  const std::vector<vx::CompanyRecord> disk = ondisk();
+  ASSERT_EQ(disk.size(), GetParam().count);
+  const auto it = std::find_if(disk.begin(), disk.end(), [](const vx::CompanyRecord& r) {
+    return std::strcmp(r.name, GetParam().changed) == 0;
+  });
+  ASSERT_NE(it, disk.end());
+  EXPECT_STREQ(it->contact, "Jo");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SyncOne,
+    ::testing::Values(
+        SyncCase{"Add", {"a\r", "Dover Mills\r", "\r\r\r\r\r\r", "Bread\r", "Jo\r", kEsc, "y\r"},
+                 "Dover Mills", 4},
+        SyncCase{"Change", {"\r", "\r\r\r\r\r\r\r\r", "Jo\r", kEsc, "y\r"}, "Acme Tools", 3}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // --- leaving and coming back ---------------------------------------------
 
