@@ -127,6 +127,10 @@ DbHandle btOpen(const char* base) {
 int btClose(DbHandle h) {
   Database* db = btEntry(h);
   if (db == nullptr) return -1;
+  // All files synced together first; a file this could not sync is tried
+  // again on its own as it is closed.
+  int files[1 + kMaxIndexes];
+  bfSyncMany(files, allfiles(*db, files));
   bool ok = true;
   closefiles(*db, &ok);
   *db = Database{};
