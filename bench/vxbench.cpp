@@ -7,6 +7,12 @@
 //   NAME: ours X s, sqlite Y s, ratio R
 //   NAME: ours X bytes, sqlite Y bytes, ratio R
 // The work happens in a fresh directory beside the program.
+//
+// For profiling (an instruction counter makes the full run too slow):
+//   vxbench [--ours] [--nofsync] [records]
+// runs only our engine (--ours, no ratios), only the run without flushes
+// (--nofsync), and with 100..100000 records, the finds scaled with them and
+// a tenth of them updated and deleted.
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
