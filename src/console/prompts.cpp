@@ -1,4 +1,4 @@
-// The typed prompts (ask*) and badinput, which refuses an answer.
+// The typed prompts (ask*) and badinput and badenter, which refuse an answer.
 //
 // Each prompt remembers the cursor at the time of the call and puts its
 // line-editor field there on every try, so a refused answer is asked again
@@ -50,6 +50,14 @@ void badinput(int attr, const char* message) {
   ttyprintf(colourbright(COL_GREEN), "%s?", inbuf);
   ttyprintf(attr, " %s", message);
   ttyclreol(attr);
+}
+
+void badenter(int attr, const char* choices) {
+  badinput(attr, "enter ");
+  if (choices == nullptr) return;
+  std::string list(std::strlen(choices) * 2 + 8, '\0');
+  initials(choices, list.data(), list.size());
+  ttyprintf(attr, "%s or ", list.c_str());
 }
 
 int askstr(int width, const char* cmds, const char* choices, const char* helpkey) {
@@ -122,12 +130,7 @@ int asknum(const char* picture, int32_t lo, int32_t hi, const char* cmds,
     if (errnum == 0 && lo <= innumber && innumber <= hi) return 1;
 
     int red = colour(COL_LRED);
-    badinput(red, "enter ");
-    if (choices != nullptr) {
-      std::string list(std::strlen(choices) * 2 + 8, '\0');
-      initials(choices, list.data(), list.size());
-      ttyprintf(red, "%s or ", list.c_str());
-    }
+    badenter(red, choices);
     ttyputs(red, skipblanks(numfmt(picture, lo)));
     ttyputs(red, " to ");
     ttyputs(red, skipblanks(numfmt(picture, hi)));

@@ -86,6 +86,12 @@ const char* statename(int index);
 // message, so a caller may add to it.
 void badinput(int attr, const char* message);
 
+// Refuses the current input as badinput does with the message "enter ",
+// followed, when choices is not nullptr, by the initials of its words and
+// " or " (e.g. "x? enter q or ").  The caller then puts what else may be
+// typed (a range, "a valid date") after it.
+void badenter(int attr, const char* choices);
+
 // Puts the word list (blank-separated) at the cursor: capitals and digits in
 // bright green, the other characters and the blanks in COL_CYAN; the word
 // whose 0-based number is index wholly in the reverse attribute (-1: none).

@@ -5,14 +5,10 @@
 // or the range the date must lie in.
 #include "dates/dateprompt.h"
 
-#include <cstring>
-#include <string>
-
 #include "console/colours.h"
 #include "console/lineedit.h"
 #include "console/prompts.h"
 #include "console/screen.h"
-#include "console/strutil.h"
 
 namespace vx {
 
@@ -23,12 +19,7 @@ namespace {
 // Row 24 after a refused date, following badinput's echo of the text.
 void explain(DayNumber lo, DayNumber hi, const char* choices) {
   int red = colour(COL_LRED);
-  badinput(red, "enter ");
-  if (choices != nullptr) {
-    std::string list(std::strlen(choices) * 2 + 8, '\0');
-    initials(choices, list.data(), list.size());
-    ttyprintf(red, "%s or ", list.c_str());
-  }
+  badenter(red, choices);
   ttyputs(red, "a valid date ");
   if (lo == 0 && hi == 0) {
     ttyprintf(red, "e.g. (%s", datefmt("%mm%dd%yy", today()));
