@@ -10,71 +10,14 @@
 # Usage: companypages_tmux.sh VELDRIX VELDRIX-ADMIN
 set -u
 
-abspath() { (cd "$(dirname "$1")" && echo "$(pwd)/$(basename "$1")"); }
+. "$(dirname "$0")/tmuxlib.sh"
+
 veldrix=$(abspath "$1")
 admin=$(abspath "$2")
 work=$(mktemp -d)
 sock="vxpages$$"
 session=vx
-
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
 trap cleanup EXIT INT TERM
-
-screen() { tm capture-pane -p -t "$session"; }
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  screen 2>/dev/null
-  echo "--------------"
-  exit 1
-}
-
-# Row $1 of the screen (1-based), trailing blanks removed.
-row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
-
-# Waits up to $2 seconds (default 20) until the screen holds the text $1.
-waitfor() {
-  n=$(( ${2:-20} * 10 ))
-  while [ "$n" -gt 0 ]; do
-    if screen | grep -F -q -- "$1"; then return 0; fi
-    sleep 0.1
-    n=$((n - 1))
-  done
-  fail "waited for: $1"
-}
-
-# Waits until row $1 reads exactly $2 (trailing blanks aside).
-waitrow() {
-  n=200
-  while [ "$n" -gt 0 ]; do
-    if [ "$(row "$1")" = "$2" ]; then return 0; fi
-    sleep 0.1
-    n=$((n - 1))
-  done
-  fail "row $1 should read: $2"
-}
-
-# Keys one at a time with a pause, so an Escape is never read together with
-# the key after it.
-key() {
-  tm send-keys -t "$session" "$@"
-  sleep 0.3
-}
-typetext() {
-  tm send-keys -t "$session" -l "$1"
-  sleep 0.3
-}
-enter() { key Enter; }
-# Types $1 and Enter: one field or one command.
-answer() {
-  [ -n "$1" ] && typetext "$1"
-  enter
-}
 
 # Starts the program in the installation and goes past the intro to the
 # main menu.

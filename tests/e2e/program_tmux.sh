@@ -9,65 +9,15 @@
 # Usage: program_tmux.sh VELDRIX VELDRIX-ADMIN
 set -u
 
+. "$(dirname "$0")/tmuxlib.sh"
+
 # The program runs in the installation's directory: make both paths absolute.
-abspath() { (cd "$(dirname "$1")" && echo "$(pwd)/$(basename "$1")"); }
 veldrix=$(abspath "$1")
 admin=$(abspath "$2")
 work=$(mktemp -d)
 sock="vxprog$$"
 session=vx
-failed=0
-
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
 trap cleanup EXIT INT TERM
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tm capture-pane -p -t "$session" 2>/dev/null
-  echo "--------------"
-  failed=1
-  exit 1
-}
-
-screen() { tm capture-pane -p -t "$session"; }
-
-# Waits up to $2 seconds (default 20) until the screen holds the text $1.
-waitfor() {
-  n=$(( ${2:-20} * 10 ))
-  while [ "$n" -gt 0 ]; do
-    if screen | grep -F -q -- "$1"; then return 0; fi
-    sleep 0.1
-    n=$((n - 1))
-  done
-  fail "waited for: $1"
-}
-
-# Waits until the screen no longer holds the text $1.
-waitgone() {
-  n=200
-  while [ "$n" -gt 0 ]; do
-    if ! screen | grep -F -q -- "$1"; then return 0; fi
-    sleep 0.1
-    n=$((n - 1))
-  done
-  fail "still shown: $1"
-}
-
-# One key at a time, with a pause, so an Escape is never read together with
-# the key after it.
-key() {
-  tm send-keys -t "$session" "$@"
-  sleep 0.3
-}
-typetext() {
-  tm send-keys -t "$session" -l "$1"
-  sleep 0.3
-}
 
 "$admin" init --demo "$work/demo" >/dev/null || fail "veldrix-admin init --demo"
 
@@ -137,4 +87,4 @@ screen | grep -q "^exit status 0$" || fail "exit status 0"
 "$admin" check "$work/demo" >"$work/check.out" 2>&1 || { cat "$work/check.out"; fail "veldrix-admin check"; }
 grep -a -q "Tmuxers" "$work/demo/veldrix.hdr" || fail "code name saved in veldrix.hdr"
 
-[ "$failed" -eq 0 ] && echo "ok"
+echo "ok"

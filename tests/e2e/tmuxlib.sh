@@ -1,0 +1,85 @@
+# Helpers shared by the tmux scripts, which source this file.  The script
+# sets, before calling them:
+#   sock     the name of its tmux server (tmux -L); read at each call, so a
+#            script may move to a new server between starts
+#   session  the name of the session the program runs in
+#   work     its temporary directory, removed by cleanup
+# Rows are 1-based, as on the console.
+
+# $1 as an absolute path (its directory must exist).
+abspath() { (cd "$(dirname "$1")" && echo "$(pwd)/$(basename "$1")"); }
+
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+
+# Stops the current server and removes the work directory; scripts run it
+# on exit (trap cleanup EXIT INT TERM).
+cleanup() {
+  tm kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+
+# The screen as the terminal shows it, one line per row.
+screen() { tm capture-pane -p -t "$session"; }
+
+# Reports $* with the screen and ends the script with status 1.
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  screen 2>/dev/null
+  echo "--------------"
+  exit 1
+}
+
+# Row $1 of the screen, trailing blanks removed.
+row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
+
+# Waits up to $2 seconds (default 20) until the screen holds the text $1.
+waitfor() {
+  n=$(( ${2:-20} * 10 ))
+  while [ "$n" -gt 0 ]; do
+    if screen | grep -F -q -- "$1"; then return 0; fi
+    sleep 0.1
+    n=$((n - 1))
+  done
+  fail "waited for: $1"
+}
+
+# Waits up to 20 seconds until the screen no longer holds the text $1.
+waitgone() {
+  n=200
+  while [ "$n" -gt 0 ]; do
+    if ! screen | grep -F -q -- "$1"; then return 0; fi
+    sleep 0.1
+    n=$((n - 1))
+  done
+  fail "still shown: $1"
+}
+
+# Waits up to 20 seconds until row $1 reads exactly $2 (trailing blanks
+# aside).
+waitrow() {
+  n=200
+  while [ "$n" -gt 0 ]; do
+    if [ "$(row "$1")" = "$2" ]; then return 0; fi
+    sleep 0.1
+    n=$((n - 1))
+  done
+  fail "row $1 should read: $2"
+}
+
+# Keys one at a time with a pause, so an Escape is never read together with
+# the key after it.  key takes tmux key names, typetext literal text.
+key() {
+  tm send-keys -t "$session" "$@"
+  sleep 0.3
+}
+typetext() {
+  tm send-keys -t "$session" -l "$1"
+  sleep 0.3
+}
+enter() { key Enter; }
+# Types $1 (when not empty) and Enter: one field or one command.
+answer() {
+  [ -n "$1" ] && typetext "$1"
+  enter
+}
