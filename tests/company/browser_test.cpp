@@ -59,11 +59,7 @@ class Browser : public PagesFixture {
   static bool browse(const vx::BrowseDesc& d) {
     return run([&] { vx::browse(d); });
   }
-  int bells() const {
-    int n = 0;
-    for (const auto& t : p.tones()) n += t.divisor == 18000;
-    return n;
-  }
+  int bells() const { return errorbells(p); }
 };
 
 TEST_F(Browser, WithoutOperationsEveryTextIsAKeyThatCannotBeFound) {

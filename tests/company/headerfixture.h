@@ -7,14 +7,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/keyscript.h"
+#include "common/screenrows.h"
+#include "common/tempdir.h"
+#include "common/testclock.h"
 #include "company/header.h"
 #include "company/record.h"
 #include "console/colours.h"
@@ -34,19 +36,15 @@ inline void setslot(char* slot, size_t size, const char* text) {
 }
 #define VX_SET(rec, field, text) ::vxtest::setslot((rec).field, sizeof (rec).field, text)
 
-class PagesFixture : public ::testing::Test {
+// row, trimmed, text and attrat come from ImageReaders.
+class PagesFixture : public ::testing::Test, public ImageReaders {
  protected:
   vx::ScriptedPlatform p;
-  std::filesystem::path dir, olddir;
+  TempWorkDir dir;
 
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxpagesXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    olddir = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    p.setclock(1987, 1, 5, 9 * 3600);
-    vx::setplatform(&p);
+    ASSERT_NO_FATAL_FAILURE(dir.enter("vxpages"));
+    startonmonday(p, 9);
     vx::settoday(".");
     vx::settingsdefaults(vx::settings);
     std::strcpy(vx::settings.codenames[0], "Buyers");
@@ -64,9 +62,7 @@ class PagesFixture : public ::testing::Test {
   void TearDown() override {
     if (vx::dbhandle != 0) vx::btClose(vx::dbhandle);
     vx::dbhandle = 0;
-    std::filesystem::current_path(olddir);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    dir.leave();
   }
 
   static vx::CompanyRecord company(const char* name, const char* product, const char* sic) {
@@ -83,12 +79,7 @@ class PagesFixture : public ::testing::Test {
   // waited for one.
   template <class Fn>
   static bool run(Fn fn) {
-    try {
-      fn();
-      return true;
-    } catch (const vx::ScriptEnd&) {
-      return false;
-    }
+    return runscript(fn);
   }
 
   static std::string bytes(const vx::CompanyRecord& r) {
@@ -113,19 +104,6 @@ class PagesFixture : public ::testing::Test {
     if (vx::btFindExact(vx::dbhandle, &r) != 1) vx::companyclear(r);
     return r;
   }
-
-  static std::string row(int r) {
-    std::string s;
-    for (int c = 1; c <= 80; ++c) s += static_cast<char>(vx::ttycell(r, c) & 0xFF);
-    return s;
-  }
-  static std::string trimmed(int r) {
-    std::string s = row(r);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
-  static std::string text(int r, int c, int n) { return row(r).substr(c - 1, n); }
-  static int attrat(int r, int c) { return vx::ttycell(r, c) >> 8; }
 };
 
 }  // namespace vxtest

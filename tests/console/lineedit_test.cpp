@@ -62,12 +62,7 @@ TEST_F(LineEditTest, EndingsAndResults) {
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const Key& k : c.script) {
-      if (k.scan != 0)
-        p.ext(static_cast<uint8_t>(k.scan));
-      else
-        p.type(k.text);
-    }
+    queuekeys(p, c.script);
     int before = bells();
     ttyabort = c.abort ? 0 : 1;  // must be set by the editor either way
     int result = -1;

@@ -66,12 +66,7 @@ TEST_F(PromptTest, AcceptedAnswers) {
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const Key& k : c.script) {
-      if (k.scan != 0)
-        p.ext(static_cast<uint8_t>(k.scan));
-      else
-        p.type(k.text);
-    }
+    queuekeys(p, c.script);
     ttymove(3, 20);
     int result = -99;
     ASSERT_TRUE(run([&] { result = c.prompt(); }));

@@ -3,12 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "common/screenrows.h"
+#include "common/tempdir.h"
 #include "console/colours.h"
 #include "console/keys.h"
 #include "console/screen.h"
@@ -26,23 +25,14 @@ inline std::string rowwith(int col, const std::string& text) {
 class ConsoleTest : public ::testing::Test {
  protected:
   ScriptedPlatform sp;
-  std::filesystem::path olddir;
-  std::filesystem::path tmpdir;
+  vxtest::TempWorkDir tmpdir;
 
   void SetUp() override {
     setplatform(&sp);
-    olddir = std::filesystem::current_path();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxconsoleXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    tmpdir = tmpl;
-    std::filesystem::current_path(tmpdir);
+    ASSERT_NO_FATAL_FAILURE(tmpdir.enter("vxconsole"));
   }
 
-  void TearDown() override {
-    std::filesystem::current_path(olddir);
-    std::error_code ec;
-    std::filesystem::remove_all(tmpdir, ec);
-  }
+  void TearDown() override { tmpdir.leave(); }
 
   // Opens the console in COL_CYAN, sends the first full refresh and forgets
   // what it sent, so a test sees only the puts of its own changes.
@@ -53,12 +43,8 @@ class ConsoleTest : public ::testing::Test {
   }
 
   // Characters of image row r (1-based), 80 bytes.
-  static std::string imagerow(int r) {
-    std::string s;
-    for (int c = 1; c <= 80; ++c) s.push_back(static_cast<char>(ttycell(r, c) & 0xFF));
-    return s;
-  }
-  static int attrat(int r, int c) { return ttycell(r, c) >> 8; }
+  static std::string imagerow(int r) { return vxtest::imagerow(r); }
+  static int attrat(int r, int c) { return vxtest::imageattr(r, c); }
   // Fills row r with '#' in attr.
   static void fillrow(int r, int attr) {
     ttymove(r, 1);

@@ -51,12 +51,7 @@ TEST_F(DatePromptTest, Accepted) {
   };
   for (const AcceptCase& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const Key& k : c.script) {
-      if (k.scan != 0)
-        p.ext(static_cast<uint8_t>(k.scan));
-      else
-        p.type(k.text);
-    }
+    queuekeys(p, c.script);
     indate = 77;
     ttymove(3, 20);
     int result = -1;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "common/testclock.h"
 #include "dates/dates.h"
 #include "platform/scripted.h"
 
@@ -24,8 +25,7 @@ inline vx::DayNumber civil(int year, unsigned month, unsigned day) {
 class OnFakeClock : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform.setclock(1987, 1, 5, 9 * 3600);
-    vx::setplatform(&platform);
+    vxtest::startonmonday(platform, 9);
     ASSERT_EQ(vx::settoday(nullptr), 1);
   }
   void TearDown() override { vx::setplatform(nullptr); }

@@ -9,17 +9,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <deque>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/keyscript.h"
+#include "common/screenrows.h"
+#include "common/tempdir.h"
+#include "common/testclock.h"
 #include "console/colours.h"
 #include "console/keys.h"
 #include "console/screen.h"
@@ -29,85 +30,56 @@
 
 namespace vxtest {
 
-constexpr uint8_t kF1 = 59;
-
 // The screen image and the cursor at one moment.
 struct Shot {
-  std::array<uint16_t, 25 * 80> cells{};
+  ImageCells cells{};
   int row = 0, col = 0;    // the console's cursor, 1-based
   int prow = -1, pcol = -1;  // the display's cursor, 0-based (set in onwait)
 
   uint16_t cell(int r, int c) const { return cells[(r - 1) * 80 + (c - 1)]; }
   int attr(int r, int c) const { return cell(r, c) >> 8; }
-  std::string text(int r) const {
-    std::string s;
-    for (int c = 1; c <= 80; ++c) s += static_cast<char>(cell(r, c) & 0xFF);
-    return s;
-  }
+  std::string text(int r) const { return cellsrow(cells, r); }
   // n characters of row r from column c.
   std::string text(int r, int c, int n) const { return text(r).substr(c - 1, n); }
   // Inside of the help window on row r (columns 24-77), trailing blanks cut.
-  std::string line(int r) const {
-    std::string s = text(r, 24, 54);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
+  std::string line(int r) const { return trimright(text(r, 24, 54)); }
 };
 
 inline Shot snapshot() {
   Shot s;
-  for (int r = 1; r <= 25; ++r)
-    for (int c = 1; c <= 80; ++c) s.cells[(r - 1) * 80 + (c - 1)] = vx::ttycell(r, c);
+  s.cells = imagecells();
   s.row = vx::ttyrow();
   s.col = vx::ttycol();
   return s;
 }
 
-// One reply to a wait: character keys, or one extended key.
-struct Reply {
-  std::string text;
-  uint8_t scan = 0;
-  Reply(const char* t) : text(t) {}
-  Reply(uint8_t s) : scan(s) {}
-};
-
 // Each time the program wants a key and none is queued, the screen is
-// recorded in shots and the next group of replies is queued.  When no group
+// recorded in shots and the next group of replies (keys) is queued.  When no group
 // is left the run ends (ScriptEnd).
 inline std::vector<Shot> shots;
-inline std::deque<std::vector<Reply>> replies;
+inline std::deque<std::vector<Key>> replies;
 
 inline void onwait(vx::ScriptedPlatform& p) {
   shots.push_back(snapshot());
   shots.back().prow = p.cursorrow();
   shots.back().pcol = p.cursorcol();
   if (replies.empty()) return;
-  for (const Reply& r : replies.front()) {
-    if (r.scan != 0)
-      p.ext(r.scan);
-    else
-      p.type(r.text);
-  }
+  queuekeys(p, replies.front());
   replies.pop_front();
 }
 
 class HelpTest : public ::testing::Test {
  protected:
   vx::ScriptedPlatform p;
-  std::filesystem::path olddir, tmpdir;
+  TempWorkDir tmpdir;
 
   void SetUp() override {
     shots.clear();
     replies.clear();
-    olddir = std::filesystem::current_path();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxhelpXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    tmpdir = tmpl;
-    std::filesystem::current_path(tmpdir);
+    ASSERT_NO_FATAL_FAILURE(tmpdir.enter("vxhelp"));
 
-    p.setclock(1987, 1, 5, 14 * 3600 + 7 * 60);
     p.setonempty(onwait);
-    vx::setplatform(&p);
+    startonmonday(p, 14, 7);
     vx::settoday(".");
     vx::ttysetoptions(true, false, false, true);
     vx::helpinit();
@@ -116,9 +88,7 @@ class HelpTest : public ::testing::Test {
 
   void TearDown() override {
     vx::helpclose();
-    std::filesystem::current_path(olddir);
-    std::error_code ec;
-    std::filesystem::remove_all(tmpdir, ec);
+    tmpdir.leave();
   }
 
   // Writes a help file named name in the working directory with each given
@@ -152,12 +122,7 @@ class HelpTest : public ::testing::Test {
   }
 
   // Error bells sounded so far.
-  int bells() const {
-    int n = 0;
-    for (const auto& t : p.tones())
-      if (t.divisor == 18000) ++n;
-    return n;
-  }
+  int bells() const { return errorbells(p); }
 
   // Shows the help for key: helptopic = key, then helpview; the waits of the
   // viewer are answered by the queued replies.  Returns helpview's result,

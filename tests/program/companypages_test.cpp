@@ -147,30 +147,21 @@ class PagesTest : public ProgramTest {
   }
 
   // Error bells rung so far (the bell is divisor 18000 for 3 ticks).
-  int bells() const {
-    const auto& t = p.tones();
-    return static_cast<int>(
-        std::count_if(t.begin(), t.end(), [](const auto& x) { return x.divisor == 18000; }));
-  }
+  int bells() const { return errorbells(p); }
 
   // The value shown at a header field's place, without trailing blanks.
   static std::string value(const Shot& s, int row, int col, int width) {
-    std::string v = s.row(row).substr(col - 1, width);
-    v.erase(v.find_last_not_of(' ') + 1);
-    return v;
+    return trimright(s.row(row).substr(col - 1, width));
   }
   std::string value(int row, int col, int width) const {
-    std::string v = this->row(row).substr(col - 1, width);
-    v.erase(v.find_last_not_of(' ') + 1);
-    return v;
+    return trimright(this->row(row).substr(col - 1, width));
   }
   static bool starts(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
   }
   // The page name at the right end of row 2.
   static std::string pagename(const std::string& row2) {
-    std::string r = row2;
-    r.erase(r.find_last_not_of(' ') + 1);
+    const std::string r = trimright(row2);
     const size_t gap = r.rfind("  ");
     return gap == std::string::npos ? r : r.substr(r.find_first_not_of(' ', gap));
   }

@@ -12,12 +12,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <array>
 #include <deque>
@@ -27,6 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "common/keyscript.h"
+#include "common/screenrows.h"
+#include "common/tempdir.h"
+#include "common/testclock.h"
 #include "company/record.h"
 #include "console/colours.h"
 #include "console/screen.h"
@@ -37,44 +39,21 @@
 
 namespace vxtest {
 
-// PC scan codes of the keys the scripts use.
-constexpr int kF1 = 59;
-constexpr int kF10 = 68;
-constexpr int kUp = 72;
-constexpr int kDown = 80;
-
-// One step of a key script: a run of character keys, or one extended key.
-struct Key {
-  std::string text;
-  int scan = 0;
-  Key(const char* t) : text(t) {}
-  Key(int s) : scan(s) {}
-};
-
 // Keys that take a fresh run past the intro into the main menu.
 inline const char* kPastIntro = " ";
 
 class ProgramTest : public ::testing::Test {
  public:
   vx::ScriptedPlatform p;
-  std::filesystem::path dir;
+  TempWorkDir dir;
   vx::ScriptEnd end;  // how the last run() ended
 
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxprogXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    olddir = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    p.setclock(1987, 1, 5, 9 * 3600);
-    vx::setplatform(&p);
+    ASSERT_NO_FATAL_FAILURE(dir.enter("vxprog"));
+    startonmonday(p, 9);
   }
 
-  void TearDown() override {
-    std::filesystem::current_path(olddir);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+  void TearDown() override { dir.leave(); }
 
   // --- the files of an installation ---
 
@@ -143,19 +122,10 @@ class ProgramTest : public ::testing::Test {
   // What the display showed when the program had used up the keys of a
   // step and waited for the next key.
   struct Shot {
-    std::array<uint16_t, vx::kScreenRows * vx::kScreenCols> cells{};
+    ImageCells cells{};
     int currow = 0, curcol = 0;  // 1-based cursor
-    std::string row(int r) const {
-      std::string s;
-      for (int c = 0; c < vx::kScreenCols; ++c)
-        s.push_back(static_cast<char>(cells[(r - 1) * vx::kScreenCols + c] & 0xFF));
-      return s;
-    }
-    std::string trimmed(int r) const {
-      std::string s = row(r);
-      s.erase(s.find_last_not_of(' ') + 1);
-      return s;
-    }
+    std::string row(int r) const { return cellsrow(cells, r); }
+    std::string trimmed(int r) const { return trimright(row(r)); }
     uint8_t attr(int r, int c) const { return cells[(r - 1) * vx::kScreenCols + c - 1] >> 8; }
   };
   std::vector<Shot> shots;
@@ -185,11 +155,7 @@ class ProgramTest : public ::testing::Test {
   // --- reading the screen back (what the display shows) ---
 
   std::string row(int r) const { return p.rowtext(r - 1); }
-  std::string trimmed(int r) const {
-    std::string s = row(r);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
+  std::string trimmed(int r) const { return trimright(row(r)); }
   // The text of row r from column c, n characters.
   std::string at(int r, int c, int n) const { return row(r).substr(c - 1, n); }
   uint8_t attr(int r, int c) const { return p.attr(r - 1, c - 1); }
@@ -200,17 +166,9 @@ class ProgramTest : public ::testing::Test {
     std::function<void()> action;
   };
   std::deque<Step> steps;
-  std::filesystem::path olddir;
   static inline ProgramTest* current = nullptr;
 
-  void queue(const std::vector<Key>& script) {
-    for (const Key& k : script) {
-      if (k.scan != 0)
-        p.ext(static_cast<uint8_t>(k.scan));
-      else
-        p.type(k.text);
-    }
-  }
+  void queue(const std::vector<Key>& script) { queuekeys(p, script); }
 
   static void nextstep(vx::ScriptedPlatform& sp) {
     ProgramTest* t = current;
