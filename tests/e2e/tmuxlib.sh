@@ -33,39 +33,31 @@ fail() {
 # Row $1 of the screen, trailing blanks removed.
 row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
 
-# Waits up to $2 seconds (default 20) until the screen holds the text $1.
-waitfor() {
-  n=$(( ${2:-20} * 10 ))
-  while [ "$n" -gt 0 ]; do
-    if screen | grep -F -q -- "$1"; then return 0; fi
+# Runs "$2" "$3"... every tenth of a second until it succeeds, $1 times at
+# the most.  Returns 0 when it succeeded, 1 when it never did.
+poll() {
+  tries=$1
+  shift
+  while [ "$tries" -gt 0 ]; do
+    if "$@"; then return 0; fi
     sleep 0.1
-    n=$((n - 1))
+    tries=$((tries - 1))
   done
-  fail "waited for: $1"
+  return 1
 }
+shows() { screen | grep -F -q -- "$1"; }
+showsnot() { ! shows "$1"; }
+rowreads() { [ "$(row "$1")" = "$2" ]; }
+
+# Waits up to $2 seconds (default 20) until the screen holds the text $1.
+waitfor() { poll $(( ${2:-20} * 10 )) shows "$1" || fail "waited for: $1"; }
 
 # Waits up to 20 seconds until the screen no longer holds the text $1.
-waitgone() {
-  n=200
-  while [ "$n" -gt 0 ]; do
-    if ! screen | grep -F -q -- "$1"; then return 0; fi
-    sleep 0.1
-    n=$((n - 1))
-  done
-  fail "still shown: $1"
-}
+waitgone() { poll 200 showsnot "$1" || fail "still shown: $1"; }
 
 # Waits up to 20 seconds until row $1 reads exactly $2 (trailing blanks
 # aside).
-waitrow() {
-  n=200
-  while [ "$n" -gt 0 ]; do
-    if [ "$(row "$1")" = "$2" ]; then return 0; fi
-    sleep 0.1
-    n=$((n - 1))
-  done
-  fail "row $1 should read: $2"
-}
+waitrow() { poll 200 rowreads "$1" "$2" || fail "row $1 should read: $2"; }
 
 # Keys one at a time with a pause, so an Escape is never read together with
 # the key after it.  key takes tmux key names, typetext literal text.
