@@ -232,12 +232,16 @@ int bfSyncMany(const int* files, int n) {
   }
   // The blocks first, then the headers that declare them consistent.
   if (filesys().syncmany(blockfds, nblocks) < 0) return -1;
-  for (int i = 0; i < n; i++)
-    if (need[i] && writeheader(fs[i]->fd, &heads[i]) < 0) return -1;
-  if (filesys().syncmany(headfds, nheads) < 0) return -1;
+  bool ok = true;
+  for (int i = 0; i < n && ok; i++)
+    if (need[i] && writeheader(fs[i]->fd, &heads[i]) < 0) ok = false;
+  ok = ok && filesys().syncmany(headfds, nheads) == 0;
+  // Once a header clearing the flag may have reached the file, the flag is
+  // no longer known to be on disk, whether or not the flush said so: the
+  // next block write of these files must set it (and flush it) again.
   for (int i = 0; i < n; i++)
     if (need[i]) fs[i]->marked = false;
-  return 0;
+  return ok ? 0 : -1;
 }
 
 int bfMarkMany(const int* files, int n) {

@@ -58,8 +58,6 @@ class PosixFileSys : public FileSys {
   long readat(int fd, uint64_t offset, void* buf, size_t n) override;
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override;
   int sync(int fd) override;
-  // Flushes the files at the same time, so the device's waits overlap.
-  int syncmany(const int* fds, int n) override;
   int close(int fd) override;
   int64_t size(int fd) override;
   int remove(const char* path) override;

@@ -1,17 +1,12 @@
 // POSIX implementation of the file interface, and the holder of the layer
 // in use.  Every failing call stores errno in vx::errnum right after it.
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <exception>
-#include <thread>
-#include <vector>
 
 #include "platform/errnum.h"
 #include "storage/fileio.h"
@@ -95,44 +90,6 @@ int PosixFileSys::sync(int fd) {
 int FileSys::syncmany(const int* fds, int n) {
   for (int i = 0; i < n; i++)
     if (sync(fds[i]) < 0) return -1;
-  return 0;
-}
-
-int PosixFileSys::syncmany(const int* fds, int n) {
-  if (!durable_ || n <= 0) return 0;
-  if (n == 1) return sync(fds[0]);
-  // One thread per file past the first; the errors are gathered here, as
-  // the error number is not the helpers' to set.
-  std::vector<int> err(size_t(n), 0);
-  std::vector<std::thread> helpers;
-  int started = 1;
-  // The helpers take no signals: those stay with the thread that runs the
-  // program, which notes them and goes on.
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &old);
-  try {
-    helpers.reserve(size_t(n - 1));
-    for (; started < n; started++) {
-      int i = started;
-      helpers.emplace_back([fds, i, &err] {
-        if (::fdatasync(fds[i]) < 0) err[size_t(i)] = errno;
-      });
-    }
-  } catch (const std::exception&) {
-    // No thread (or no room for one) to be had: the rest are flushed here.
-  }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  for (int i = started; i < n; i++)
-    if (::fdatasync(fds[i]) < 0) err[size_t(i)] = errno;
-  if (::fdatasync(fds[0]) < 0) err[0] = errno;
-  for (std::thread& t : helpers) t.join();
-  for (int e : err) {
-    if (e != 0) {
-      errnum = e;
-      return -1;
-    }
-  }
   return 0;
 }
 

@@ -70,10 +70,17 @@ class OrderCheck : public FileSys {
     return base_.sync(fd);
   }
   int syncmany(const int* fds, int n) override {
+    // A flush armed to fail makes nothing durable.
+    if (failsyncmany > 0 && --failsyncmany == 0) {
+      errnum = EIO;
+      return -1;
+    }
     int r = base_.syncmany(fds, n);
     for (int i = 0; i < n; i++) flushed(fds[i]);
     return r;
   }
+  // When above 0: the failsyncmany-th call of syncmany from now fails.
+  int failsyncmany = 0;
   int close(int fd) override { return base_.close(fd); }
   int64_t size(int fd) override { return base_.size(fd); }
   int remove(const char* path) override { return base_.remove(path); }
@@ -159,6 +166,24 @@ TEST_F(Durability, AddUpdateDeleteKeepTheOrderOfWritesAndFlushes) {
   EXPECT_TRUE(check.faults.empty());
 }
 
+// A sync whose flush of the headers fails leaves headers clearing the flag
+// in the files, on the device or not: the blocks written after it must be
+// guarded by a flag set and flushed again, or a crash would leave a file
+// that reads as consistent and is not.
+TEST_F(Durability, AFailedFlushOfTheHeadersIsFollowedByANewFlag) {
+  ASSERT_EQ(btAdd(h, firm(1, "Steel").data()), 1);
+  sync("after the first add");
+  ASSERT_EQ(btAdd(h, firm(2, "Paper").data()), 1);
+  check.failsyncmany = 2;  // the blocks' flush passes, the headers' fails
+  EXPECT_EQ(btSync(h), 0);
+  EXPECT_EQ(check.failsyncmany, 0) << "the headers were flushed in a call of their own";
+  EXPECT_TRUE(check.faults.empty());
+  ASSERT_EQ(btAdd(h, firm(3, "Glass").data()), 1);
+  EXPECT_TRUE(check.faults.empty()) << check.faults.front();
+  sync("after the add that followed the failed sync");
+  EXPECT_EQ(btCheck(h), "");
+}
+
 TEST_F(Durability, OnlyFilesWithChangesAreFlushed) {
   for (int i = 0; i < 40; i++) ASSERT_EQ(btAdd(h, firm(i, "Steel").data()), 1);
   sync("after the adds");
@@ -206,8 +231,8 @@ TEST_F(Durability, OnlyFilesWithChangesAreFlushed) {
   }
 }
 
-// The POSIX layer flushes several files at once; one bad handle among
-// them is reported with its reason, whichever position it has.
+// Flushing several files: one bad handle among them is reported with its
+// reason, whichever position it has.
 TEST_F(Durability, SyncingSeveralFilesAtOnceReportsAFailure) {
   PosixFileSys posix(true);
   int fds[4];
