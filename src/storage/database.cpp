@@ -38,9 +38,11 @@ void clearcurrent(Database& db) {
 }
 
 // Reads record r into buf (the record buffer when buf is null) and makes
-// it current.  1, or 0 (r not above 0, a short read: no current record).
+// it current.  1, or 0 (r not above 1, a short read: no current record).
+// Record 1 is the description: an index entry naming it is damage, and
+// taking it as current would let an update overwrite it.
 int makecurrent(Database& db, int64_t r, void* buf) {
-  if (r <= 0) {
+  if (r <= 1) {
     clearcurrent(db);
     return 0;
   }
@@ -353,7 +355,7 @@ RecNum btCurrent(DbHandle h, void* buffer) {
 int btGoto(DbHandle h, RecNum r) {
   Database* db = btEntry(h);
   if (db == nullptr) return -1;
-  if (r > 0) {
+  if (r > 1) {
     if (r != db->currec) {
       if (bfRead(db->recfile, uint32_t(r), db->recbuf.data()) == 0) {
         clearcurrent(*db);

@@ -441,6 +441,10 @@ int64_t ixDelete(int file, const uint8_t* key) {
   return done(foundrec);
 }
 
+namespace {
+int64_t nextkey(int file, uint8_t* out, bool onentry);
+}  // namespace
+
 int64_t ixFind(int file, const uint8_t* key) {
   if (!use(file)) return -1;
   if (cur->nkeys == 0) return 0;
@@ -450,7 +454,7 @@ int64_t ixFind(int file, const uint8_t* key) {
   if (cur->dupflag == 0) return 0;
   // The cursor rests just before the first key equal to key, if any.
   uint8_t out[kKeyMax + 1];
-  r = ixNext(file, out);
+  r = nextkey(file, out, false);
   if (r <= 0) return r;
   return keycmp(cmplen, out, key) == 0 ? r : 0;
 }
@@ -516,10 +520,19 @@ int64_t ixLast(int file, uint8_t* out) {
   return done(firstlast(false, out));
 }
 
-int64_t ixNext(int file, uint8_t* out) {
+namespace {
+
+// The key after the cursor.  Each step lands on a key above the cursor's,
+// so a walk ends however the tree is damaged: a child that holds no such
+// key is damage.  onentry: the cursor is on an entry (not left by a search
+// that found nothing), so the last key, when nothing is above, is that
+// entry's key; another one is damage too.
+int64_t nextkey(int file, uint8_t* out, bool onentry) {
   if (!use(file)) return -1;
   if (cur->nkeys == 0) return 0;
   if (cur->depth <= 0) return -1;
+  uint8_t was[kKeyMax + 1];
+  std::memcpy(was, cur->curkey, sizeof was);
   IndexNode N;
   if (nodRead(curfile, cur->path[cur->depth - 1], &N) < 0) return done(-1);
   int i = N.count - 1;
@@ -532,12 +545,17 @@ int64_t ixNext(int file, uint8_t* out) {
       if (C.left == 0) break;
       child = C.left;
     }
+    if (entcmp(C.e[0].key, was) <= 0) return done(-1);
     return done(land(C.e[0], out));
   }
   if (i < N.count - 1) return done(land(N.e[i + 1], out));
   for (;;) {
     cur->depth--;
-    if (cur->depth == 0) return ixLast(file, out);
+    if (cur->depth == 0) {
+      int64_t r = ixLast(file, out);
+      if (r > 0 && onentry && entcmp(cur->curkey, was) != 0) return -1;
+      return r;
+    }
     if (nodRead(curfile, cur->path[cur->depth - 1], &N) < 0) return done(-1);
     for (int j = 0; j < N.count; j++) {
       if (entcmp(N.e[j].key, cur->curkey) > 0) return done(land(N.e[j], out));
@@ -545,10 +563,18 @@ int64_t ixNext(int file, uint8_t* out) {
   }
 }
 
+}  // namespace
+
+int64_t ixNext(int file, uint8_t* out) { return nextkey(file, out, true); }
+
+// As ixNext, each step lands below the cursor's key, and at the first key
+// the cursor's own.
 int64_t ixPrev(int file, uint8_t* out) {
   if (!use(file)) return -1;
   if (cur->nkeys == 0) return 0;
   if (cur->depth <= 0) return -1;
+  uint8_t was[kKeyMax + 1];
+  std::memcpy(was, cur->curkey, sizeof was);
   IndexNode N;
   if (nodRead(curfile, cur->path[cur->depth - 1], &N) < 0) return done(-1);
   int i = 0;
@@ -562,12 +588,17 @@ int64_t ixPrev(int file, uint8_t* out) {
       if (next == 0) break;
       child = next;
     }
+    if (entcmp(C.e[C.count - 1].key, was) >= 0) return done(-1);
     return done(land(C.e[C.count - 1], out));
   }
   if (i > 0) return done(land(N.e[i - 1], out));
   for (;;) {
     cur->depth--;
-    if (cur->depth == 0) return ixFirst(file, out);
+    if (cur->depth == 0) {
+      int64_t r = ixFirst(file, out);
+      if (r > 0 && entcmp(cur->curkey, was) != 0) return -1;
+      return r;
+    }
     if (nodRead(curfile, cur->path[cur->depth - 1], &N) < 0) return done(-1);
     for (int j = N.count - 1; j >= 0; j--) {
       if (entcmp(N.e[j].key, cur->curkey) < 0) return done(land(N.e[j], out));

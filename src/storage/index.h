@@ -58,7 +58,8 @@ int64_t ixSeek(int file, const uint8_t* key, uint8_t* out);
 int64_t ixFirst(int file, uint8_t* out);
 int64_t ixLast(int file, uint8_t* out);
 // The key after / before the cursor; at the last / first key that key's
-// record again.
+// record again.  Each lands strictly beyond the cursor's key (so a walk
+// ends): -1 when the tree offers no such key where it must (damage).
 int64_t ixNext(int file, uint8_t* out);
 int64_t ixPrev(int file, uint8_t* out);
 
