@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "storage/database.h"
-#include "storage/fileio.h"
+#include "platform/fileio.h"
 
 using namespace vx;
 

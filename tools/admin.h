@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/settingsheader.h"
+#include "settings/settingsheader.h"
 #include "storage/database.h"
 
 namespace vx::admin {

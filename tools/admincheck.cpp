@@ -17,7 +17,7 @@
 #include "admin.h"
 #include "company/record.h"
 #include "platform/errnum.h"
-#include "shell/startopen.h"
+#include "platform/fileio.h"
 
 namespace vx::admin {
 namespace {
@@ -26,16 +26,16 @@ constexpr const char* kBase = "veldrix";
 
 // Checks veldrix.hdr; returns the number of problems (0 or 1).
 int checksettings() {
-  int fd = fileopen("veldrix.hdr", FO_RDONLY | FO_BINARY);
+  int fd = filesys().openread("veldrix.hdr");
   if (fd < 0) {
     std::printf("veldrix.hdr: cannot open: %s\n", std::strerror(errnum));
     return 1;
   }
   SettingsHeader s;
-  ssize_t n = ::pread(fd, &s, sizeof s, 0);
-  fileclose(fd);
-  if (n != static_cast<ssize_t>(sizeof s)) {
-    std::printf("veldrix.hdr: %zd bytes, the settings block needs %d\n", n < 0 ? 0 : n, kSettingsSize);
+  long n = filesys().readat(fd, 0, &s, sizeof s);
+  filesys().close(fd);
+  if (n != static_cast<long>(sizeof s)) {
+    std::printf("veldrix.hdr: %ld bytes, the settings block needs %d\n", n < 0 ? 0 : n, kSettingsSize);
     return 1;
   }
   if (s.version != kSettingsVersion) {

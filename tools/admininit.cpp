@@ -23,7 +23,7 @@
 #include "company/record.h"
 #include "dates/dates.h"
 #include "platform/errnum.h"
-#include "shell/startopen.h"
+#include "platform/fileio.h"
 
 #ifndef VX_DATADIR
 #define VX_DATADIR ""
@@ -63,13 +63,8 @@ bool present(const std::string& name) {
 // Writes the settings block to a new file, durably.
 std::string writesettings(const SettingsHeader& s) {
   const std::string name = std::string(kBase) + ".hdr";
-  int fd = fileopen(name.c_str(), FO_WRONLY | FO_CREATE | FO_EXCL | FO_BINARY);
-  if (fd < 0) return name + ": " + std::strerror(errnum);
-  std::string err;
-  if (::write(fd, &s, sizeof s) != static_cast<ssize_t>(sizeof s)) err = name + ": short write";
-  else if (::fsync(fd) != 0) err = name + ": " + std::strerror(errno);
-  if (fileclose(fd) != 0 && err.empty()) err = name + ": cannot close";
-  return err;
+  if (!settingscreate(name.c_str(), s)) return name + ": " + std::strerror(errnum);
+  return {};
 }
 
 int fail(const std::string& why) {

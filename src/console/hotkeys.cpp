@@ -9,6 +9,8 @@
 
 namespace vx {
 
+int dialok = 0;
+
 namespace {
 
 // Slot of each installable hot key, indexed by -code: KEY_HELP (-3) through

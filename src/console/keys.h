@@ -86,6 +86,11 @@ int ttykey();
 // themselves (and so nest hot keys).
 int ttygetkey();
 
+// 1 while the company pages run: the dial and incoming-call keys act only
+// then.  The phone log's editing and the dialer clear it while they wait.
+// Owned here because the dial handlers, above the pages, read it.
+extern int dialok;
+
 // Hot-key handlers installed by the upper layers at start-up.
 using HotKeyHandler = void (*)(int arg);
 // Installs handler (nullptr empties the slot) for code, one of KEY_HELP,

@@ -59,4 +59,19 @@ int leaddigits(const char* s);
 const char* skipblanks(const char* s);
 char* skipblanks(char* s);
 
+// --- headings and menus (texthelpers.cpp) ---
+
+// The text preceded by p blanks, p = (min(width, 132) + 1 - length) / 2, in
+// a 134-byte static buffer valid until the next call; the text itself (not
+// copied) when p <= 0.  A null text counts as "".
+const char* center(int width, const char* text);
+
+// a - b after folding 'A'..'Z' of each to lower case; 0 when they match
+// without regard to case.
+int chcmpi(int a, int b);
+
+// n dashes, n limited to 0..132 (repchar's buffer, valid until the next
+// repchar or dashes call).
+const char* dashes(int n);
+
 }  // namespace vx

@@ -1,5 +1,5 @@
 // The date and time library: day numbers, stamps, today, the date format
-// language and the date parser, plus three small text helpers used with it.
+// language and the date parser.
 //
 // Units.  A DayNumber counts days from 1 January 1900 (day 1, a Monday) to
 // 31 December 2078 (day 65379); 0 means "no date".  Years are offsets from
@@ -12,8 +12,7 @@
 // Static results.  Every formatting routine below (dtformat, datefmt,
 // datetimefmt, daystr, daystrlong, daystrdm, daystrdm0) writes into one
 // shared 128-byte buffer and returns it: the text is valid until the next
-// call of any of them.  center has a buffer of its own; dashes shares the
-// buffer of repchar (console/strutil.h).  Callers copy what they keep.
+// call of any of them.  Callers copy what they keep.
 //
 // Today is the system's own date, held here: it is set from the clock by
 // settoday at start-up and changed only by setday; it never follows the
@@ -141,20 +140,5 @@ const DateParts& todayparts();
 // Makes day n today (the operator's change of date).
 // REQUIRES: n is 1..65379.
 void setday(DayNumber n);
-
-// --- text helpers kept with the library (texthelpers.cpp) ---
-
-// The text preceded by p blanks, p = (min(width, 132) + 1 - length) / 2, in
-// a 134-byte static buffer valid until the next call; the text itself (not
-// copied) when p <= 0.  A null text counts as "".
-const char* center(int width, const char* text);
-
-// a - b after folding 'A'..'Z' of each to lower case; 0 when they match
-// without regard to case.
-int chcmpi(int a, int b);
-
-// n dashes, n limited to 0..132 (repchar's buffer, valid until the next
-// repchar or dashes call).
-const char* dashes(int n);
 
 }  // namespace vx

@@ -6,7 +6,7 @@
 #include "console/colours.h"
 #include "console/menus.h"
 #include "console/screen.h"
-#include "dates/dateprompt.h"
+#include "console/dateprompt.h"
 #include "dates/dates.h"
 #include "shell/shell.h"
 

@@ -5,8 +5,8 @@
 // an empty hook simply returns.
 #include <cstdio>
 
-#include "company/browser.h"
-#include "company/codes.h"
+#include "pages/pages.h"
+#include "pages/codes.h"
 #include "console/colours.h"
 #include "console/menus.h"
 #include "console/numbers.h"
@@ -14,11 +14,12 @@
 #include "console/screen.h"
 #include "shell/shell.h"
 #include "shell/startopen.h"
+#include "company/companydb.h"
 #include "storage/database.h"
 
 namespace vx {
 
-MenuHooks menuhooks{.companypages = companypages};
+MenuHooks menuhooks{.companypages = [] { companypages(keybar); }};
 
 namespace {
 

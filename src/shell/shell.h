@@ -31,12 +31,6 @@ inline constexpr const char* kHelpFileName = "veldrx10.hlp";
 // time from it.
 extern uint32_t starttime;
 
-// Estimate of how many more companies fit on the disk: set at start-up from
-// diskroom, renewed by the header page after every added company and raised
-// by one after every deleted one.  The header page adds nothing while it is
-// not above 0.
-extern int32_t roomleft;
-
 // Runs the program: start-up in its fixed order, then the main menu until
 // the exit is confirmed.  Never returns: the run ends in quit (status 0) or,
 // when a file or the console cannot be opened, with a line on standard
@@ -66,11 +60,6 @@ std::string loggedon(uint32_t from, uint32_t to);
 // bar, form 1 the long one with the dial and incoming-call keys.  The cursor
 // is left after the bar.
 void keybar(int form);
-
-// How many more companies fit on the disk that holds the data: the free
-// bytes of its file system divided by 2000, the size one company is reckoned
-// at.  Never negative; a figure too big for 32 bits gives INT32_MAX.
-int32_t diskroom();
 
 // The miscellaneous menu (printer and system parameter menus); returns when
 // the operator presses ESC at its option prompt.

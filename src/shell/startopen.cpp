@@ -3,56 +3,15 @@
 // on standard output followed by exit status 1.
 #include "shell/startopen.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
-#include "company/record.h"
-#include "console/screen.h"
+#include "company/companydb.h"
 #include "dates/dates.h"
-#include "platform/errnum.h"
 #include "platform/platform.h"
-#include "shell/settingsheader.h"
-#include "storage/database.h"
+#include "settings/settingsheader.h"
 
 namespace vx {
-
-int dbhandle = 0;
-int curindex = 0;
-
-int fileopen(const char* path, int access, int permission) {
-  int flags = 0;
-  switch (access & 0x3) {
-    case FO_WRONLY: flags = O_WRONLY; break;
-    case FO_RDWR: flags = O_RDWR; break;
-    default: flags = O_RDONLY; break;
-  }
-  if (access & FO_CREATE) flags |= O_CREAT;
-  if (access & FO_TRUNC) flags |= O_TRUNC;
-  if (access & FO_EXCL) flags |= O_EXCL;
-  if (access & FO_APPEND) flags |= O_APPEND;
-  flags |= O_CLOEXEC;
-  mode_t mode = 0;
-  if (permission & FP_READ) mode |= S_IRUSR | S_IRGRP | S_IROTH;
-  if (permission & FP_WRITE) mode |= S_IWUSR | S_IWGRP | S_IWOTH;
-  int fd;
-  do {
-    fd = ::open(path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) errnum = errno;
-  return fd;
-}
-
-int fileclose(int handle) {
-  if (::close(handle) != 0) {
-    errnum = errno;
-    return -1;
-  }
-  return 0;
-}
 
 namespace {
 
@@ -69,8 +28,7 @@ void openbase(const char* base) {
   settoday(".");
   const std::string b = base;
   const std::string path = b + ".hdr";
-  settingsfile = fileopen(path.c_str(), FO_RDWR | FO_BINARY);
-  if (settingsfile < 0) {
+  if (!settingsopen(path.c_str())) {
     fatal("can't open " + path + "\n" +
           "VELDRIX expects to see the following files:\n" +
           "    " + b + ".hdr\n" +
@@ -82,26 +40,13 @@ void openbase(const char* base) {
   if (!settingsread()) fatal("can't read " + path + " - file corrupted, use backup data\n");
   if (settings.version != kSettingsVersion) fatal("wrong data file version - use convert pgm\n");
   settingsapply();
-  dbhandle = btOpen(base);
-  // Every page reads whole records into the one company buffer, so a
-  // database whose records are of another length is as unusable as a
-  // damaged one.
-  if (dbhandle != 0 && btRecLen(dbhandle) != static_cast<int>(sizeof(CompanyRecord))) {
-    btClose(dbhandle);
-    dbhandle = 0;
-  }
-  if (dbhandle == 0) fatal("can't open " + b + " - file corrupted, use backup data\n");
-  curindex = 0;
-}
-
-void settingsapply() {
-  ttysetoptions(settings.bells != 0, settings.snow != 0, settings.mono != 0,
-                settings.ibmprinter != 0);
+  // A database whose records are not company records is as unusable as a
+  // damaged one (companyopen refuses both).
+  if (!companyopen(base)) fatal("can't open " + b + " - file corrupted, use backup data\n");
 }
 
 void closebase() {
-  if (dbhandle != 0) btClose(dbhandle);
-  dbhandle = 0;
+  companyclose();
   settingsclose();
 }
 

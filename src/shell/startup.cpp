@@ -17,11 +17,12 @@
 #include "shell/shell.h"
 #include "shell/shellstate.h"
 #include "shell/startopen.h"
+#include "company/companydb.h"
 
 namespace vx {
 
 uint32_t starttime = 0;
-int32_t roomleft = 0;
+
 bool consoleisopen = false;
 
 namespace {

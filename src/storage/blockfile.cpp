@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "storage/fileio.h"
+#include "platform/fileio.h"
 #include "storage/format.h"
 #include "storage/node.h"
 #include "storage/pagecache.h"

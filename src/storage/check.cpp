@@ -22,7 +22,7 @@
 
 #include "storage/blockfile.h"
 #include "storage/dbtable.h"
-#include "storage/fileio.h"
+#include "platform/fileio.h"
 #include "storage/format.h"
 #include "storage/index.h"
 #include "storage/pagecache.h"

@@ -10,7 +10,7 @@
 #include "storage/dbtable.h"
 #include "storage/format.h"
 #include "storage/fatal.h"
-#include "storage/fileio.h"
+#include "platform/fileio.h"
 #include "storage/index.h"
 
 namespace vx {

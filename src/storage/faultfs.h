@@ -12,15 +12,15 @@
 // fires, checking the files after each run.
 #pragma once
 
-#include "storage/fileio.h"
+#include "platform/fileio.h"
 
 namespace vx {
 
 enum class Fault { None, ShortWrite, DiskFull, ReadError, SyncError };
 
-class FaultFileSys : public FileSys {
+class FaultFileSys : public ForwardFileSys {
  public:
-  explicit FaultFileSys(FileSys& base) : base_(base) {}
+  explicit FaultFileSys(FileSys& base) : ForwardFileSys(base) {}
 
   // Arms fault f for the n-th (1-based) counted call from now; resets the
   // count and the fired flag.
@@ -30,22 +30,16 @@ class FaultFileSys : public FileSys {
   // True once the armed fault has happened.
   bool fired() const { return fired_; }
 
-  int open(const char* path, bool create) override { return base_.open(path, create); }
   long readat(int fd, uint64_t offset, void* buf, size_t n) override;
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override;
   int sync(int fd) override;
-  int close(int fd) override { return base_.close(fd); }
-  int64_t size(int fd) override { return base_.size(fd); }
-  int remove(const char* path) override { return base_.remove(path); }
-  int rename(const char* from, const char* to) override { return base_.rename(from, to); }
-  bool exists(const char* path) override { return base_.exists(path); }
-  int syncdir(const char* path) override { return base_.syncdir(path); }
+  // One sync after another through this layer, so each can be failed.
+  int syncmany(const int* fds, int n) override { return FileSys::syncmany(fds, n); }
 
  private:
   // Counts one call of class f; true when this call is to fail.
   bool hit(Fault f);
 
-  FileSys& base_;
   Fault fault_ = Fault::None;
   long target_ = 0;
   long count_ = 0;

@@ -6,7 +6,7 @@
 
 #include "dates/dates.h"
 #include "program/programfixture.h"
-#include "shell/settingsheader.h"
+#include "settings/settingsheader.h"
 
 namespace vxtest {
 namespace {

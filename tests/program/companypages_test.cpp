@@ -6,13 +6,14 @@
 // was saved is compared with what is on disk.
 #include <algorithm>
 
-#include "company/browser.h"
-#include "company/codes.h"
+#include "pages/browser.h"
+#include "pages/codes.h"
 #include "console/keys.h"
 #include "dates/dates.h"
 #include "program/programfixture.h"
 #include "shell/shell.h"
 #include "shell/startopen.h"
+#include "company/companydb.h"
 
 namespace vxtest {
 namespace {

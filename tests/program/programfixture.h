@@ -33,7 +33,7 @@
 #include "console/colours.h"
 #include "console/screen.h"
 #include "platform/scripted.h"
-#include "shell/settingsheader.h"
+#include "settings/settingsheader.h"
 #include "shell/shell.h"
 #include "storage/database.h"
 

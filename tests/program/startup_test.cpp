@@ -7,6 +7,7 @@
 #include "program/programfixture.h"
 #include "shell/intro.h"
 #include "shell/startopen.h"
+#include "company/companydb.h"
 
 namespace vxtest {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "company/codes.h"
-#include "shell/settingsheader.h"
+#include "pages/codes.h"
+#include "settings/settingsheader.h"
 #include "shell/shellfixture.h"
 
 namespace vxtest {

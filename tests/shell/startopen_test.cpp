@@ -3,6 +3,7 @@
 // good set of files opens, the settings reach the console, and closebase
 // leaves the files clean.  Also the file open's flag combinations.
 #include "shell/startopen.h"
+#include "company/companydb.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@
 #include "dates/dates.h"
 #include "platform/errnum.h"
 #include "platform/scripted.h"
-#include "shell/settingsheader.h"
+#include "settings/settingsheader.h"
 #include "storage/database.h"
 
 namespace fs = std::filesystem;
@@ -216,58 +217,5 @@ TEST_F(StartOpen, CloseBaseLeavesCleanFilesAndMayBeRepeated) {
   EXPECT_EQ(btCheck(dbhandle), "");
 }
 
-TEST_F(StartOpen, FileOpenFlags) {
-  {
-    std::ofstream("present", std::ios::binary) << "abc";
-  }
-  struct Case {
-    const char* path;
-    int access;
-    int error;  // 0: the open succeeds
-  } cases[] = {
-      {"present", FO_RDONLY | FO_BINARY, 0},
-      {"present", FO_RDWR | FO_BINARY, 0},
-      {"absent", FO_RDONLY | FO_BINARY, ENOENT},
-      {"absent", FO_RDWR | FO_BINARY, ENOENT},
-      {"present", FO_RDWR | FO_CREATE | FO_EXCL, EEXIST},
-      {"made", FO_RDWR | FO_CREATE | FO_EXCL, 0},
-      {"present/x", FO_RDONLY, ENOTDIR},
-  };
-  for (const auto& c : cases) {
-    errnum = 0;
-    int fd = fileopen(c.path, c.access, FP_READ | FP_WRITE);
-    if (c.error == 0) {
-      EXPECT_GE(fd, 0) << c.path;
-      if (fd >= 0) {
-        EXPECT_EQ(fileclose(fd), 0);
-      }
-    } else {
-      EXPECT_EQ(fd, -1) << c.path;
-      EXPECT_EQ(errnum, c.error) << c.path;
-    }
-  }
-  EXPECT_TRUE(fs::exists("made"));
-
-  // Append writes at the end; truncate empties.
-  int fd = fileopen("present", FO_WRONLY | FO_APPEND);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, "de", 2), 2);
-  fileclose(fd);
-  EXPECT_EQ(fs::file_size("present"), 5u);
-  fd = fileopen("present", FO_WRONLY | FO_TRUNC);
-  ASSERT_GE(fd, 0);
-  fileclose(fd);
-  EXPECT_EQ(fs::file_size("present"), 0u);
-
-  // A file made with read permission only cannot be written.
-  fd = fileopen("readonly", FO_WRONLY | FO_CREATE, FP_READ);
-  ASSERT_GE(fd, 0);
-  fileclose(fd);
-  EXPECT_EQ(fs::status("readonly").permissions() & fs::perms::owner_write, fs::perms::none);
-
-  EXPECT_EQ(fileclose(9999), -1);
-  EXPECT_EQ(errnum, EBADF);
-}
-
-}  // namespace
 }  // namespace vx
+}  // namespace

@@ -8,7 +8,7 @@
 #include "storage/database.h"
 #include "storage/dbtable.h"
 #include "storage/faultfs.h"
-#include "storage/fileio.h"
+#include "platform/fileio.h"
 #include "storage/format.h"
 #include "storage/pagecache.h"
 #include "storagefix.h"

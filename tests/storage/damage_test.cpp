@@ -21,7 +21,7 @@
 #include "platform/scripted.h"
 #include "storage/database.h"
 #include "storage/dbtable.h"
-#include "storage/fileio.h"
+#include "platform/fileio.h"
 #include "storage/format.h"
 #include "storagefix.h"
 

@@ -13,7 +13,7 @@
 
 #include "platform/errnum.h"
 #include "storage/database.h"
-#include "storage/fileio.h"
+#include "platform/fileio.h"
 #include "storage/format.h"
 #include "storagefix.h"
 
@@ -34,8 +34,9 @@ struct FileState {
 
 // Passes every call to a real POSIX layer (flushing to the device, so the
 // flushes of several files at once run for real) and checks the order.
-class OrderCheck : public FileSys {
+class OrderCheck : public ForwardFileSys {
  public:
+  OrderCheck() : ForwardFileSys(posix_) {}
   std::map<int, FileState> files;
   std::vector<std::string> faults;
 
@@ -43,9 +44,6 @@ class OrderCheck : public FileSys {
     int fd = base_.open(path, create);
     if (fd >= 0) files[fd] = FileState{path};
     return fd;
-  }
-  long readat(int fd, uint64_t offset, void* buf, size_t n) override {
-    return base_.readat(fd, offset, buf, n);
   }
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override {
     FileState& f = files[fd];
@@ -81,12 +79,6 @@ class OrderCheck : public FileSys {
   }
   // When above 0: the failsyncmany-th call of syncmany from now fails.
   int failsyncmany = 0;
-  int close(int fd) override { return base_.close(fd); }
-  int64_t size(int fd) override { return base_.size(fd); }
-  int remove(const char* path) override { return base_.remove(path); }
-  int rename(const char* from, const char* to) override { return base_.rename(from, to); }
-  bool exists(const char* path) override { return base_.exists(path); }
-  int syncdir(const char* path) override { return base_.syncdir(path); }
 
   // After a successful sync every file is consistent on the device.
   void expectclean(const std::string& when) {
@@ -115,7 +107,7 @@ class OrderCheck : public FileSys {
     f.blocksdirty = false;
     f.cleardirty = false;
   }
-  PosixFileSys base_{true};
+  PosixFileSys posix_{true};
 };
 
 class Durability : public StorageTest {

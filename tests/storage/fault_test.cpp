@@ -11,7 +11,7 @@
 #include "storage/database.h"
 #include "storage/dbtable.h"
 #include "storage/faultfs.h"
-#include "storage/fileio.h"
+#include "platform/fileio.h"
 #include "storagefix.h"
 
 using namespace vx;

@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "storage/database.h"
-#include "storage/fileio.h"
+#include "platform/fileio.h"
 #include "storagefix.h"
 
 using namespace vx;

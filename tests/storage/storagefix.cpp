@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "storage/dbtable.h"
-#include "storage/fileio.h"
+#include "platform/fileio.h"
 
 namespace vxtest {
 

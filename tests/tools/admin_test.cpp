@@ -18,7 +18,7 @@
 #include "company/record.h"
 #include "dates/dates.h"
 #include "platform/scripted.h"
-#include "shell/settingsheader.h"
+#include "settings/settingsheader.h"
 #include "storage/database.h"
 
 namespace fs = std::filesystem;

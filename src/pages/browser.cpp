@@ -1,4 +1,4 @@
-// The record browser and its one instance, the company pages.
+// The record browser.
 //
 // browse runs a loop with three entry points: Reload (take the database's
 // current record into the buffer), Show (draw the current page) and Prompt
@@ -9,27 +9,19 @@
 // The prompt's choice list is "a d i" (each only when its operation exists)
 // followed by the page names, so a single typed letter selects by the line
 // editor's inchoice; anything else typed is a key to find.
-#include "company/browser.h"
+#include "pages/browser.h"
 
 #include <cstring>
 #include <string>
 
-#include "company/codes.h"
-#include "company/header.h"
-#include "company/pages.h"
-#include "company/record.h"
 #include "console/colours.h"
 #include "console/lineedit.h"
 #include "console/keys.h"
 #include "console/prompts.h"
 #include "console/screen.h"
-#include "shell/settingsheader.h"
-#include "shell/shell.h"
-#include "shell/startopen.h"
 
 namespace vx {
 
-int dialok = 0;
 BrowseMemory browsememory[kBrowseSlots];
 
 namespace {
@@ -119,7 +111,7 @@ Browser::Step Browser::reload() {
 }
 
 void Browser::prompt() {
-  if (m_.bchanges >= settings.syncfreq) {
+  if (m_.bchanges >= (d_.syncfreq != nullptr ? d_.syncfreq() : 1)) {
     message("SYNC");
     btSync(d_.db);
     m_.bchanges = 0;
@@ -293,21 +285,5 @@ void Browser::run() {
 }  // namespace
 
 void browse(const BrowseDesc& desc) { Browser(desc).run(); }
-
-void companypages() {
-  fieldlenreset();
-  dialok = 1;
-  keybar(1);
-  allcodes = 0;
-  const BrowseDesc desc = {
-      &curcompany, sizeof curcompany, dbhandle,         hdradd,
-      hdrdelete,   hdrindex,          hdrfind,          kCompanyPageNames,
-      companypagetable,
-  };
-  browse(desc);
-  allcodes = 1;
-  keybar(0);
-  dialok = 0;
-}
 
 }  // namespace vx

@@ -3,7 +3,7 @@
 // The field is 31 columns at the cursor.  A refused date is explained on
 // row 24 with the forms the operator may type (today's date in two of them)
 // or the range the date must lie in.
-#include "dates/dateprompt.h"
+#include "console/dateprompt.h"
 
 #include "console/colours.h"
 #include "console/lineedit.h"

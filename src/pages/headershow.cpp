@@ -8,16 +8,16 @@
 #include <cstring>
 #include <string>
 
-#include "company/codes.h"
-#include "company/header.h"
+#include "pages/codes.h"
+#include "pages/header.h"
 #include "company/record.h"
 #include "console/colours.h"
 #include "console/labels.h"
 #include "console/menus.h"
 #include "console/prompts.h"
 #include "console/screen.h"
-#include "shell/settingsheader.h"
-#include "shell/startopen.h"
+#include "settings/settingsheader.h"
+#include "company/companydb.h"
 
 namespace vx {
 

@@ -15,7 +15,7 @@
 // header over an empty page and cannot be edited.
 #pragma once
 
-#include "company/browser.h"
+#include "pages/browser.h"
 
 namespace vx {
 
@@ -26,5 +26,11 @@ inline constexpr const char* kCompanyPageNames =
     "Header Contacts Phone Letters 6-month 3-month 1-month";
 
 extern const BrowsePage companypagetable[kCompanyPageCount];
+
+// Main menu item 1: the company pages.  While they run the long key bar is
+// shown (keybar(1)), dialok is 1 and the codes list marks a company's own
+// codes (allcodes 0); on return the short key bar (keybar(0)), dialok 0 and
+// allcodes 1 are back.  keybar is the shell's status-line key bar.
+void companypages(void (*keybar)(int form));
 
 }  // namespace vx

@@ -6,7 +6,7 @@
 // a record buffer, a handle, four optional operations (add, delete, index
 // change, find) and a table of pages, each with a display routine, an
 // optional edit routine and the help key of its prompt.  The system has one
-// instance, the company pages (companypages).
+// instance, the company pages (companypages, pages.h).
 //
 // At the prompt (rows 22 and 23, rows and columns 1-based):
 //   a  add (header page only)        d  delete (header page only)
@@ -15,7 +15,8 @@
 //   Down/PgDn, Up/PgUp: next or previous record, wrapping at both ends
 //   Right, Left: next or previous page, wrapping;  Home: the first page
 //   ESC: leave (where it was is remembered for the next visit)
-// Every syncfreq changes (settings header) the database is flushed.
+// Every syncfreq changes (a figure the description gives) the database is
+// flushed.
 #pragma once
 
 #include <cstddef>
@@ -24,10 +25,6 @@
 #include "storage/database.h"
 
 namespace vx {
-
-// 1 while the company pages run: the dial and incoming-call keys act only
-// then.  The phone log's editing and the dialer clear it while they wait.
-extern int dialok;
 
 // One page of a browser: its display routine (draws the whole page from
 // the record buffer), its edit routine (returns 1 when something was
@@ -51,6 +48,10 @@ struct BrowseDesc {
   int (*find)(const char* key);  // 1 when a record was made current
   const char* pagenames;  // one blank-separated word per page, at most 32
   const BrowsePage* pages;  // one entry per page name
+  // The number of changes between flushes of the database, asked each time
+  // a change is counted (the operator may change it meanwhile); nullptr or
+  // a figure below 1 flushes after every change.
+  int (*syncfreq)();
 };
 
 // Where the browser was when it was last left, kept per database handle
@@ -73,11 +74,5 @@ extern BrowseMemory browsememory[kBrowseSlots];
 // desc.recsize (the buffer could not hold its records).
 // REQUIRES: desc.pages has one entry per word of desc.pagenames.
 void browse(const BrowseDesc& desc);
-
-// Main menu item 1: the company pages.  While they run the long key bar is
-// shown, dialok is 1 and the codes list marks a company's own codes
-// (allcodes 0); on return the short key bar, dialok 0 and allcodes 1 are
-// back.
-void companypages();
 
 }  // namespace vx

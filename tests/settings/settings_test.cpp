@@ -1,6 +1,6 @@
 // The settings block on disk: every byte read is written back, the stamps
 // of a save, short and long files, and the bounded readers of its fields.
-#include "shell/settingsheader.h"
+#include "settings/settingsheader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

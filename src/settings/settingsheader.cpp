@@ -1,68 +1,75 @@
 // The in-memory settings block, the settings file, and the safe readers of
-// the block's fields.  The file is a plain file handle from fileopen; every
-// access goes to offset 0 with pread/pwrite, so the file position never
-// matters.
-#include "shell/settingsheader.h"
+// the block's fields.  Every access goes through the file interface at
+// offset 0, so the file position never matters.
+#include "settings/settingsheader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "dates/dates.h"
 #include "platform/errnum.h"
+#include "platform/fileio.h"
 
 namespace vx {
 
 SettingsHeader settings{};
 int settingsfile = -1;
 
+int settingsopen(const char* path) {
+  settingsclose();
+  settingsfile = filesys().open(path, false);
+  return settingsfile >= 0 ? 1 : 0;
+}
+
 int settingsread() {
   if (settingsfile < 0) return 0;
   SettingsHeader block;
-  auto* p = reinterpret_cast<char*>(&block);
-  size_t got = 0;
-  while (got < sizeof block) {
-    ssize_t n = ::pread(settingsfile, p + got, sizeof block - got, static_cast<off_t>(got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      errnum = errno;
-      return 0;
-    }
-    if (n == 0) return 0;  // the file ends before the block does
-    got += static_cast<size_t>(n);
-  }
+  long n = filesys().readat(settingsfile, 0, &block, sizeof block);
+  if (n != static_cast<long>(sizeof block)) return 0;  // a failed read, or a short file
   settings = block;
   return 1;
 }
 
-int settingssave() {
+void settingsstamp(SettingsHeader& s) {
   uint32_t now = datetimenow();
-  settings.changed = now;
-  if (settings.added == 0) settings.added = now;
-  settings.lineend[2] = 0;
+  s.changed = now;
+  if (s.added == 0) s.added = now;
+  s.lineend[2] = 0;
+}
+
+int settingssave() {
+  settingsstamp(settings);
   if (settingsfile < 0) return 0;
-  const auto* p = reinterpret_cast<const char*>(&settings);
-  size_t put = 0;
-  while (put < sizeof settings) {
-    ssize_t n = ::pwrite(settingsfile, p + put, sizeof settings - put, static_cast<off_t>(put));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      errnum = errno;
-      return 0;
-    }
-    if (n == 0) {
-      errnum = ERR_DISKFULL;
-      return 0;
-    }
-    put += static_cast<size_t>(n);
-  }
-  return 1;
+  long n = filesys().writeat(settingsfile, 0, &settings, sizeof settings);
+  if (n == static_cast<long>(sizeof settings)) return 1;
+  if (n >= 0) errnum = ERR_DISKFULL;  // a short write: the disk took no more
+  return 0;
 }
 
 void settingsclose() {
-  if (settingsfile >= 0) ::close(settingsfile);
+  if (settingsfile >= 0) filesys().close(settingsfile);
   settingsfile = -1;
+}
+
+int settingsload(const char* path, SettingsHeader* out) {
+  int fd = filesys().open(path, false);
+  if (fd < 0) return 0;
+  SettingsHeader block;
+  long n = filesys().readat(fd, 0, &block, sizeof block);
+  filesys().close(fd);
+  if (n != static_cast<long>(sizeof block)) return 0;
+  *out = block;
+  return 1;
+}
+
+int settingscreate(const char* path, const SettingsHeader& s) {
+  int fd = filesys().open(path, true);
+  if (fd < 0) return 0;
+  long n = filesys().writeat(fd, 0, &s, sizeof s);
+  int ok = n == static_cast<long>(sizeof s) && filesys().sync(fd) == 0;
+  if (n >= 0 && n != static_cast<long>(sizeof s)) errnum = ERR_DISKFULL;
+  if (filesys().close(fd) != 0) ok = 0;
+  if (!ok) filesys().remove(path);
+  return ok;
 }
 
 namespace {

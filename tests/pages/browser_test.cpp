@@ -2,9 +2,9 @@
 // one, two and three pages, odd page names, arguments it must refuse, the
 // results of edit, add and delete routines, and the memory it keeps per
 // database handle.  Page routines here record what they were shown.
-#include "company/browser.h"
+#include "pages/browser.h"
 
-#include "company/headerfixture.h"
+#include "pages/headerfixture.h"
 #include "console/keys.h"
 
 namespace vxtest {
@@ -53,6 +53,7 @@ class Browser : public PagesFixture {
     d.db = vx::dbhandle;
     d.pagenames = names;
     d.pages = pages;
+    d.syncfreq = [] { return static_cast<int>(vx::settings.syncfreq); };
     return d;
   }
   // Browses until the keys run out; true when the browser returned.

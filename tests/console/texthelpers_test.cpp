@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dates/dates.h"
+#include "console/strutil.h"
 
 namespace {
 

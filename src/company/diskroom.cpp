@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "company/companydb.h"
 
 namespace vx {
 

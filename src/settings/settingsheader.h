@@ -130,9 +130,14 @@ static_assert(offsetof(SettingsHeader, defzip) == 549);
 // codes screen and the parameter pages, which edit it before saving.
 extern SettingsHeader settings;
 
-// The open settings file (a file handle of fileopen), or -1 when none is
-// open.  Opened by openbase, closed by settingsclose.
+// The open settings file (a handle of the file interface), or -1 when none
+// is open.  Opened by settingsopen, closed by settingsclose.
 extern int settingsfile;
+
+// Opens the settings file at path for reading and writing (closing one that
+// was open).  Returns 1 when it is open; 0 when it could not be opened
+// (errnum set), settingsfile then -1.
+int settingsopen(const char* path);
 
 // Reads the first 560 bytes of the settings file into `settings`.
 // Returns 1 when all 560 bytes were read.  Returns 0 when the file is not
@@ -142,15 +147,38 @@ extern int settingsfile;
 // The version is not checked here (openbase does that at start-up).
 int settingsread();
 
-// Saves the block: `changed` = the current clock stamp, `added` the same
-// stamp when it is 0, byte 14 (lineend's terminating zero) = 0, then all 560
-// bytes are written at offset 0 of the settings file.  Returns 1 when the
-// whole block was written, 0 otherwise (no file open, or a failed or short
-// write, errnum set); the stamps in `settings` are updated either way.
+// Stamps a block for saving: `changed` = the current clock stamp, `added`
+// the same stamp when it is 0, byte 14 (lineend's terminating zero) = 0.
+void settingsstamp(SettingsHeader& s);
+
+// Saves the block: settingsstamp(settings), then all 560 bytes are written
+// at offset 0 of the settings file.  Returns 1 when the whole block was
+// written, 0 otherwise (no file open, or a failed or short write, errnum
+// set); the stamps in `settings` are updated either way.
 int settingssave();
 
 // Closes the settings file if one is open; settingsfile becomes -1.
 void settingsclose();
+
+// Reads the block of the settings file at path into *out, without touching
+// `settings` or `settingsfile` (the database tool's view of a file).
+// Returns 1 when all 560 bytes were read; 0 when the file cannot be opened,
+// is shorter, or a read fails (*out unchanged, errnum set for a failure).
+int settingsload(const char* path, SettingsHeader* out);
+
+// Makes a new settings file at path holding exactly the block s, synced.
+// Returns 1 on success.  Returns 0 when the file exists already (it is left
+// alone) or cannot be made, or when the write or sync fails (the partial
+// file is removed); errnum says why.
+int settingscreate(const char* path, const SettingsHeader& s);
+
+// Hands the settings in the in-memory block to the parts that use them: the
+// console's error bells, snow, screen type and IBM-printer choice.  The
+// printer setup, end of line, margin, printer number and the modem port are
+// read by the output engine and the dialer from the routines below
+// (settingssetup, settingseol, settingsmargin, settingsprinter,
+// settingsmodem).  The parameter pages call this again after they save.
+void settingsapply();
 
 // Fills s with the block of a new installation: version 4363, zero stamps,
 // bells on, colour, CR LF line ends, margin 0, syncfreq 5, no setup codes,

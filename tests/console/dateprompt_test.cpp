@@ -6,7 +6,7 @@
 
 #include "console/lineedit.h"
 #include "console/toolkitfixture.h"
-#include "dates/dateprompt.h"
+#include "console/dateprompt.h"
 
 using namespace vx;
 using namespace vxtest;

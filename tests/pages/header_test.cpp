@@ -5,8 +5,8 @@
 // from its files and checked before records are compared.
 #include <array>
 
-#include "company/codes.h"
-#include "company/headerfixture.h"
+#include "pages/codes.h"
+#include "pages/headerfixture.h"
 #include "console/labels.h"
 
 namespace vxtest {

@@ -1,10 +1,9 @@
-// Text helpers used alongside dates in headings and menus: centring a text
+// Text helpers for headings and menus: centring a text
 // in a width, comparing two characters without regard to case, and a rule
 // of dashes.  Widths are in columns, at most 132 (a wide printer line).
 #include <cstring>
 
 #include "console/strutil.h"
-#include "dates/dates.h"
 
 namespace vx {
 

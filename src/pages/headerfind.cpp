@@ -6,12 +6,12 @@
 // database's own current index is kept equal to it.
 #include <cstring>
 
-#include "company/header.h"
+#include "pages/header.h"
 #include "company/record.h"
 #include "console/colours.h"
 #include "console/prompts.h"
 #include "console/screen.h"
-#include "shell/startopen.h"
+#include "company/companydb.h"
 #include "storage/database.h"
 
 namespace vx {

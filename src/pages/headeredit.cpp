@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "company/codes.h"
-#include "company/header.h"
+#include "pages/codes.h"
+#include "pages/header.h"
 #include "company/record.h"
 #include "console/colours.h"
 #include "console/keys.h"
@@ -20,9 +20,8 @@
 #include "console/screen.h"
 #include "console/strutil.h"
 #include "dates/dates.h"
-#include "shell/settingsheader.h"
-#include "shell/shell.h"
-#include "shell/startopen.h"
+#include "settings/settingsheader.h"
+#include "company/companydb.h"
 #include "storage/database.h"
 
 namespace vx {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/errnum.h"
-#include "storage/fileio.h"
+#include "platform/fileio.h"
 
 namespace vx {
 
@@ -43,6 +43,14 @@ int PosixFileSys::open(const char* path, bool create) {
   int fd;
   do {
     fd = ::open(path, flags, 0600);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? fail() : fd;
+}
+
+int PosixFileSys::openread(const char* path) {
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? fail() : fd;
 }
@@ -99,6 +107,19 @@ int64_t PosixFileSys::size(int fd) {
   struct stat st;
   if (::fstat(fd, &st) < 0) return fail();
   return st.st_size;
+}
+
+int PosixFileSys::truncate(int fd, uint64_t length) {
+  int r;
+  do {
+    r = ::ftruncate(fd, static_cast<off_t>(length));
+  } while (r < 0 && errno == EINTR);
+  return r < 0 ? fail() : 0;
+}
+
+bool PosixFileSys::isregular(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int PosixFileSys::remove(const char* path) { return ::unlink(path) < 0 ? fail() : 0; }

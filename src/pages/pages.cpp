@@ -1,9 +1,9 @@
 // The company page table.  Pages still to be written are stood in for by a
 // display routine that draws the page's title line and page header and
 // nothing else; they have no edit routine, so Enter there is refused.
-#include "company/pages.h"
+#include "pages/pages.h"
 
-#include "company/header.h"
+#include "pages/header.h"
 #include "console/colours.h"
 #include "console/menus.h"
 

@@ -17,15 +17,16 @@
 #include "common/screenrows.h"
 #include "common/tempdir.h"
 #include "common/testclock.h"
-#include "company/header.h"
+#include "pages/header.h"
 #include "company/record.h"
 #include "console/colours.h"
 #include "console/screen.h"
 #include "dates/dates.h"
 #include "platform/scripted.h"
-#include "shell/settingsheader.h"
+#include "settings/settingsheader.h"
 #include "shell/shell.h"
 #include "shell/startopen.h"
+#include "company/companydb.h"
 #include "storage/database.h"
 
 namespace vxtest {

@@ -4,7 +4,7 @@
 // writes the whole block back to the settings file; the codes list reads the
 // names from that block whenever it is drawn.  Code numbers on the screen
 // run from 1 (A) to 12 (L); slot i - 1 of codenames holds code i's name.
-#include "company/codes.h"
+#include "pages/codes.h"
 
 #include <cstring>
 #include <string>
@@ -16,7 +16,7 @@
 #include "console/keys.h"
 #include "console/prompts.h"
 #include "console/screen.h"
-#include "shell/settingsheader.h"
+#include "settings/settingsheader.h"
 #include "storage/database.h"
 
 namespace vx {

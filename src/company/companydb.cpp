@@ -1,0 +1,28 @@
+// The open company database: the handle, the current index, the room left.
+#include "company/companydb.h"
+
+#include "company/record.h"
+#include "storage/database.h"
+
+namespace vx {
+
+int dbhandle = 0;
+int curindex = 0;
+int32_t roomleft = 0;
+
+int companyopen(const char* base) {
+  dbhandle = btOpen(base);
+  if (dbhandle != 0 && btRecLen(dbhandle) != static_cast<int>(sizeof(CompanyRecord))) {
+    btClose(dbhandle);
+    dbhandle = 0;
+  }
+  curindex = 0;
+  return dbhandle != 0 ? 1 : 0;
+}
+
+void companyclose() {
+  if (dbhandle != 0) btClose(dbhandle);
+  dbhandle = 0;
+}
+
+}  // namespace vx
