@@ -3,9 +3,11 @@
 // 157 + (n - 1) x block size; offsets are computed in 64 bits.
 #include "storage/blockfile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "storage/format.h"
 #include "storage/node.h"
@@ -61,6 +63,16 @@ uint64_t blockoffset(const BlockFile& f, uint32_t n) {
 int readheader(int fd, FileHeader* h) {
   long r = filesys().readat(fd, 0, h, kHeaderSize);
   return r == kHeaderSize ? 0 : -1;
+}
+
+// Cuts the file back to its first `blocks` blocks, leaving errnum as it
+// was (the reason of the failure that made the cut needed).  0, or -1.
+int cutto(BlockFile& f, uint64_t blocks) {
+  int keep = errnum;
+  int r = filesys().truncate(f.fd, kHeaderSize + blocks * uint64_t(f.blocksize));
+  errnum = keep;
+  if (r == 0) f.ondisk = blocks;
+  return r;
 }
 
 int writeheader(int fd, const FileHeader* h) {
@@ -183,6 +195,7 @@ int bfOpen(const char* path) {
   f.freehead = h.freehead;
   f.root = h.root;
   f.maxblock = maxblock;
+  f.ondisk = uint64_t(size - kHeaderSize) / uint64_t(h.blocksize);
   f.dupflag = h.kind == kKindIndex ? h.dupflag : 0;
   f.lastserial = h.lastserial;
   std::strncpy(f.name, path, kPathMax);
@@ -207,6 +220,17 @@ int bfSyncMany(const int* files, int n) {
     anyindex = anyindex || fs[i]->kind == kKindIndex;
   }
   if (anyindex && pageFlush() < 0) return -1;
+  for (int i = 0; i < n; i++) {
+    BlockFile* f = fs[i];
+    if (f->repair != 0) {
+      std::vector<uint8_t> img(size_t(f->blocksize), 0);
+      put32le(img.data(), f->repairnext);
+      if (bfWrite(files[i], f->repair, img.data()) == 0) return -1;
+      f->repair = 0;
+    }
+    // Blocks reserved and never used are not part of the file.
+    if (f->ondisk > f->maxblock && cutto(*f, f->maxblock) < 0) return -1;
+  }
   // The headers that will declare each file consistent; a file neither
   // marked nor with changed counts needs nothing.
   FileHeader heads[kMaxFiles];
@@ -285,8 +309,17 @@ int64_t bfAlloc(int file) {
   if (f->freehead == 0) {
     if (f->inuse >= kMaxNum24) return -1;
     n = f->inuse + 1;
+    f->allocmax = f->maxblock;
+    f->allocend = true;
     f->inuse = n;
     if (n > f->maxblock) f->maxblock = n;
+  } else if (f->freehead == f->repair) {
+    // Its image on disk is not to be trusted; its link is known.
+    n = f->repair;
+    f->freehead = f->repairnext;
+    f->repair = 0;
+    f->allocend = false;
+    f->inuse++;
   } else {
     n = f->freehead;
     uint32_t next;
@@ -302,10 +335,57 @@ int64_t bfAlloc(int file) {
     // A link outside the file is damage: refuse it rather than follow it.
     if (next > f->maxblock) return -1;
     f->freehead = next;
+    f->allocend = false;
     f->inuse++;
   }
+  f->allocated = n;
   bfnodealloc = true;
   return n;
+}
+
+int bfUnalloc(int file, uint32_t n) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr || n == 0 || f->allocated != n) return -1;
+  f->allocated = 0;
+  forgetcopy(*f, n);
+  if (f->kind == kKindIndex) pageDiscardNode(file, n);
+  if (f->allocend) {
+    f->inuse--;
+    f->maxblock = f->allocmax;
+    if (f->ondisk > f->maxblock) cutto(*f, f->maxblock);
+    return 0;
+  }
+  uint32_t next = f->freehead;
+  f->inuse--;
+  f->freehead = n;
+  std::vector<uint8_t> img(size_t(f->blocksize), 0);
+  put32le(img.data(), next);
+  int keep = errnum;
+  if (bfWrite(file, n, img.data()) == 0) {
+    f->repair = n;
+    f->repairnext = next;
+  }
+  errnum = keep;
+  return 0;
+}
+
+int bfReserve(int file, uint32_t blocks) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr) return -1;
+  uint64_t want = uint64_t(f->inuse) + blocks;
+  if (want > kMaxNum24) want = kMaxNum24;
+  if (f->ondisk >= want) return 0;
+  if (!f->marked && bfMarkUpdate(*f) < 0) return -1;
+  uint64_t had = f->ondisk;
+  size_t n = size_t(want - had) * size_t(f->blocksize);
+  std::vector<uint8_t> zeros(n, 0);
+  long r = filesys().writeat(f->fd, kHeaderSize + had * uint64_t(f->blocksize), zeros.data(), n);
+  if (r != long(n)) {
+    cutto(*f, had);
+    return -1;
+  }
+  f->ondisk = want;
+  return 0;
 }
 
 int bfFree(int file, uint32_t n) {
@@ -346,8 +426,11 @@ int bfWrite(int file, uint32_t n, const void* buf) {
   if (r != f->blocksize) {
     // What the file holds now is not known: it is read again.
     forgetcopy(*f, n);
+    // A block that was to make the file longer leaves no piece behind.
+    if (n > f->ondisk) cutto(*f, f->ondisk);
     return 0;
   }
+  if (n > f->ondisk) f->ondisk = n;
   keepcopy(*f, n, buf);
   return f->blocksize;
 }

@@ -63,6 +63,35 @@ int allfiles(const Database& db, int* files) {
   return 1 + db.n;
 }
 
+// The most new nodes one insert into an index of nkeys keys can need: one
+// per level of the deepest tree that many keys can make (every node but
+// the root holds at least 7 keys, so height h needs 2 x 8^(h-1) - 1 keys),
+// and one for a new root.
+uint32_t insertroom(uint32_t nkeys) {
+  uint32_t h = 0;
+  uint64_t least = 1;  // keys a tree of height h + 1 needs at least
+  while (least <= nkeys && h < 16) {
+    h++;
+    least = 8 * (least + 1) - 1;
+  }
+  return h + 1;
+}
+
+// Reserves in each index in `which` (all with null) the room one insert
+// may need, so that inserts once begun do not meet a full disk.  0, or -1.
+int reserveinserts(Database& db, const bool* which) {
+  for (int i = 0; i < db.n; i++) {
+    if (which != nullptr && !which[i]) continue;
+    if (bfReserve(db.ixfile[i], insertroom(bfCount(db.ixfile[i]))) < 0) return -1;
+  }
+  return 0;
+}
+
+// Gives back record block r of an add that did not happen.
+void takeback(Database& db, uint32_t r) {
+  if (bfUnalloc(db.recfile, r) < 0) bfFree(db.recfile, r);
+}
+
 void closefiles(Database& db, bool* ok) {
   auto closeone = [ok](int file) {
     if (file < 0) return;
@@ -150,11 +179,8 @@ int btSync(DbHandle h) {
 int32_t btCount(DbHandle h) {
   Database* db = btEntry(h);
   if (db == nullptr) return -1;
-  uint32_t c = bfCount(db->ixfile[0]);
-  for (int i = 1; i < db->n; i++)
-    if (bfCount(db->ixfile[i]) != c) return -1;
-  if (bfCount(db->recfile) != c + 1) return -1;
-  return int32_t(c);
+  uint32_t c = bfCount(db->recfile);
+  return c < 1 ? 0 : int32_t(c - 1);
 }
 
 int btAdd(DbHandle h, const void* record) {
@@ -165,10 +191,11 @@ int btAdd(DbHandle h, const void* record) {
   // Every file will be written: their flags are set together first.
   int files[1 + kMaxIndexes];
   if (bfMarkMany(files, allfiles(*db, files)) < 0) return 0;
+  if (reserveinserts(*db, nullptr) < 0) return 0;
   int64_t r = bfAlloc(db->recfile);
   if (r < 0) return 0;
   if (bfWrite(db->recfile, uint32_t(r), rec) == 0) {
-    bfFree(db->recfile, uint32_t(r));
+    takeback(*db, uint32_t(r));
     return 0;
   }
   int order[kMaxIndexes];
@@ -186,7 +213,7 @@ int btAdd(DbHandle h, const void* record) {
       if (btLocate(h, j, reinterpret_cast<const char*>(keybuf), RecNum(r)) == r)
         ixDelete(db->ixfile[j], nullptr);
     }
-    bfFree(db->recfile, uint32_t(r));
+    takeback(*db, uint32_t(r));
     btGoto(h, remember);
     return 0;
   }
@@ -238,6 +265,7 @@ int btUpdate(DbHandle h, const void* record) {
     if (changed[i]) files[nfiles++] = db->ixfile[i];
   }
   if (bfMarkMany(files, nfiles) < 0) return 0;
+  if (reserveinserts(*db, changed) < 0) return 0;
 
   for (int k = 0; k < n; k++) {
     int i = order[k];

@@ -60,13 +60,17 @@ int btClose(DbHandle h);
 // Returns 1, or 0 as soon as one file cannot be synced.
 int btSync(DbHandle h);
 
-// Number of records, or -1 when the record file and the indexes disagree.
+// Number of records: the record file's blocks in use less the description
+// record (never negative).  -1 only for a bad handle.  Whether the indexes
+// agree is for btOpen and btCheck to say.
 int32_t btCount(DbHandle h);
 
 // Stores `record` (one record length) as a new record and inserts its keys.
 // Returns 1 and makes it current; 0 when an index without duplicates
 // already holds the key, or on any failure: then every index, the record
-// count and the current record are as they were.
+// count and the current record are as they were.  The room new index nodes
+// may need is reserved before anything changes, so a full disk refuses the
+// add whole and leaves the database usable and its files whole.
 int btAdd(DbHandle h, const void* record);
 
 // Rewrites the current record from `record`; only indexes whose key text
