@@ -10,6 +10,7 @@
 #include "dates/dates.h"
 #include "platform/platform.h"
 #include "settings/settingsheader.h"
+#include "storage/dblock.h"
 
 namespace vx {
 
@@ -17,6 +18,7 @@ namespace {
 
 [[noreturn]] void fatal(const std::string& text) {
   settingsclose();
+  dbUnlock();
   platform().writeout(text);
   platform().exitprocess(1);
   std::abort();  // exitprocess does not return
@@ -28,6 +30,9 @@ void openbase(const char* base) {
   settoday(".");
   const std::string b = base;
   const std::string path = b + ".hdr";
+  // One copy of the program per folder: a second would overwrite what the
+  // first one writes.  The locks are held until the exit.
+  if (!dbLock(base, true)) fatal("veldrix is already running in this folder\n");
   if (!settingsopen(path.c_str())) {
     fatal("can't open " + path + "\n" +
           "VELDRIX expects to see the following files:\n" +
@@ -48,6 +53,7 @@ void openbase(const char* base) {
 void closebase() {
   companyclose();
   settingsclose();
+  dbUnlock();
 }
 
 }  // namespace vx

@@ -168,21 +168,42 @@ int bfCreate(const char* path, int length, int kind, int dups) {
   return 0;
 }
 
-int bfOpen(const char* path) {
-  if (std::strlen(path) > kPathMax) return -1;
+namespace {
+
+std::string openerror;
+
+int refuse(const char* path, const std::string& why) {
+  openerror = std::string(path) + ": " + why;
+  return -1;
+}
+
+int openfile(const char* path, bool readonly) {
+  openerror.clear();
+  if (std::strlen(path) > kPathMax) return refuse(path, "name too long");
   int file = 0;
   while (file < kMaxFiles && table[file].fd >= 0) file++;
-  if (file == kMaxFiles) return -1;
+  if (file == kMaxFiles) return refuse(path, "too many files open");
 
-  int fd = filesys().open(path, false);
-  if (fd < 0) return -1;
+  int fd = readonly ? filesys().openread(path) : filesys().open(path, false);
+  if (fd < 0) return refuse(path, std::strerror(errnum));
   FileHeader h;
   uint32_t maxblock = 0;
   int64_t size = filesys().size(fd);
-  if (size < 0 || readheader(fd, &h) < 0 || h.updating != 0 ||
-      checkheader(h, size, &maxblock) < 0) {
+  std::string why;
+  if (size < 0) {
+    why = std::strerror(errnum);
+  } else if (size < kHeaderSize) {
+    why = "shorter than its header";
+  } else if (readheader(fd, &h) < 0) {
+    why = std::strerror(errnum);
+  } else if (h.updating != 0) {
+    why = "left in the middle of an update (not synced)";
+  } else if (checkheader(h, size, &maxblock) < 0) {
+    why = "damaged header (kind, key length, block size or counts beyond the file)";
+  }
+  if (!why.empty()) {
     filesys().close(fd);
-    return -1;
+    return refuse(path, why);
   }
   BlockFile& f = table[file];
   f = BlockFile{};
@@ -205,8 +226,17 @@ int bfOpen(const char* path) {
   f.openid = ++lastopenid;
   for (const BlockFile& other : table)
     if (&other != &f && other.fd >= 0 && std::strcmp(other.name, f.name) == 0) f.openid = other.openid;
+  f.readonly = readonly;
   return file;
 }
+
+}  // namespace
+
+int bfOpen(const char* path) { return openfile(path, false); }
+
+int bfOpenRead(const char* path) { return openfile(path, true); }
+
+const std::string& bfOpenError() { return openerror; }
 
 int bfSync(int file) { return bfSyncMany(&file, 1); }
 
@@ -214,11 +244,19 @@ int bfSyncMany(const int* files, int n) {
   if (n < 0 || n > kMaxFiles) return -1;
   BlockFile* fs[kMaxFiles];
   bool anyindex = false;
+  int m = 0;
+  int mine[kMaxFiles];
   for (int i = 0; i < n; i++) {
-    fs[i] = bfEntry(files[i]);
-    if (fs[i] == nullptr) return -1;
-    anyindex = anyindex || fs[i]->kind == kKindIndex;
+    BlockFile* f = bfEntry(files[i]);
+    if (f == nullptr) return -1;
+    // A file open for reading only holds nothing to write.
+    if (f->readonly) continue;
+    fs[m] = f;
+    mine[m++] = files[i];
+    anyindex = anyindex || f->kind == kKindIndex;
   }
+  n = m;
+  files = mine;
   if (anyindex && pageFlush() < 0) return -1;
   for (int i = 0; i < n; i++) {
     BlockFile* f = fs[i];
@@ -274,7 +312,7 @@ int bfMarkMany(const int* files, int n) {
   int m = 0;
   for (int i = 0; i < n; i++) {
     BlockFile* f = bfEntry(files[i]);
-    if (f == nullptr) return -1;
+    if (f == nullptr || f->readonly) return -1;
     if (!f->marked) fs[m++] = f;
   }
   return marklist(fs, m);
@@ -304,7 +342,7 @@ int bfDrop(int file) {
 
 int64_t bfAlloc(int file) {
   BlockFile* f = bfEntry(file);
-  if (f == nullptr) return -1;
+  if (f == nullptr || f->readonly) return -1;
   uint32_t n;
   if (f->freehead == 0) {
     if (f->inuse >= kMaxNum24) return -1;
@@ -371,7 +409,7 @@ int bfUnalloc(int file, uint32_t n) {
 
 int bfReserve(int file, uint32_t blocks) {
   BlockFile* f = bfEntry(file);
-  if (f == nullptr) return -1;
+  if (f == nullptr || f->readonly) return -1;
   uint64_t want = uint64_t(f->inuse) + blocks;
   if (want > kMaxNum24) want = kMaxNum24;
   if (f->ondisk >= want) return 0;
@@ -390,7 +428,7 @@ int bfReserve(int file, uint32_t blocks) {
 
 int bfFree(int file, uint32_t n) {
   BlockFile* f = bfEntry(file);
-  if (f == nullptr || n < 1 || n > f->maxblock) return -1;
+  if (f == nullptr || f->readonly || n < 1 || n > f->maxblock) return -1;
   std::vector<uint8_t> buf(f->blocksize, 0);
   put32le(buf.data(), f->freehead);
   if (f->kind == kKindIndex) {
@@ -420,7 +458,7 @@ int bfRead(int file, uint32_t n, void* buf) {
 
 int bfWrite(int file, uint32_t n, const void* buf) {
   BlockFile* f = bfEntry(file);
-  if (f == nullptr || n < 1 || n > f->maxblock) return 0;
+  if (f == nullptr || f->readonly || n < 1 || n > f->maxblock) return 0;
   if (!f->marked && bfMarkUpdate(*f) < 0) return 0;
   long r = filesys().writeat(f->fd, blockoffset(*f, n), buf, f->blocksize);
   if (r != f->blocksize) {

@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vx {
@@ -49,6 +50,7 @@ struct BlockFile {
   int kind = 0;
   int blocksize = 0;
   bool marked = false;   // the flag has been set on disk since open or sync
+  bool readonly = false; // opened by bfOpenRead: nothing is ever written
   uint32_t inuse = 0;    // blocks in use
   uint32_t nkeys = 0;
   uint32_t freehead = 0;
@@ -91,6 +93,15 @@ int bfCreate(const char* path, int length, int kind, int dups);
 // set, or its header is damaged (unknown kind, key length above 20, block
 // size not matching the key or record length, counts beyond the file).
 int bfOpen(const char* path);
+
+// As bfOpen, but the file is opened for reading only: every write, mark or
+// reservation of it fails, bfSync and bfClose write nothing.
+int bfOpenRead(const char* path);
+
+// Why the last bfOpen or bfOpenRead failed: "<path>: <reason>", the
+// reason the system's text for its error ("Permission denied") or what is
+// wrong with the header; "" after a success.
+const std::string& bfOpenError();
 
 // Syncs and closes.  Returns 0; -1 when the sync or the close fails (the
 // entry is then left open, with its state).

@@ -8,12 +8,14 @@
 // order list and the position status are shared by all databases.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/errnum.h"
 #include "storage/blockfile.h"
 #include "storage/dbtable.h"
 #include "storage/format.h"
 #include "storage/index.h"
+#include "storage/node.h"
 
 namespace vx {
 
@@ -120,32 +122,96 @@ void btIndexName(const char* base, int i, char* out) {
   std::snprintf(out, kPathMax + 1, "%s.nx%d", base, i);
 }
 
-DbHandle btOpen(const char* base) {
+namespace {
+
+std::string openerror;
+
+DbHandle refuse(Database& db, const std::string& why) {
+  bool ok = true;
+  closefiles(db, &ok);
+  openerror = why;
+  return 0;
+}
+
+// The counts of an index file against the record file's and its root
+// node: "" when they agree, else what is wrong.  A few block reads.
+std::string lookat(int file, uint32_t records) {
+  BlockFile* f = bfEntry(file);
+  char buf[160];
+  if (f->nkeys != records) {
+    std::snprintf(buf, sizeof buf, "holds %lu keys for %lu records", (unsigned long)f->nkeys,
+                  (unsigned long)records);
+    return buf;
+  }
+  // Each node holds 1 to 14 keys; the blocks in use and on the free chain
+  // fill the file.
+  if (f->inuse > f->nkeys || uint64_t(f->inuse) * kNodeKeys < f->nkeys) {
+    std::snprintf(buf, sizeof buf, "%lu nodes cannot hold %lu keys", (unsigned long)f->inuse,
+                  (unsigned long)f->nkeys);
+    return buf;
+  }
+  if (f->freehead == 0 && f->ondisk != f->inuse) {
+    std::snprintf(buf, sizeof buf, "%lu blocks in use and none free, but %lu in the file",
+                  (unsigned long)f->inuse, (unsigned long)f->ondisk);
+    return buf;
+  }
+  if (f->root == 0) return "";
+  IndexNode root;
+  if (nodRead(file, f->root, &root) < 0) {
+    nodFreeAll();
+    return "its root node cannot be read or is damaged";
+  }
+  std::string why;
+  if (root.count < 1) why = "its root node is empty";
+  bool leaf = root.left == 0;
+  for (int i = 0; i < root.count && why.empty(); i++) {
+    uint32_t child = root.e[i].right;
+    if ((child == 0) != leaf || child > f->maxblock) why = "its root node names a wrong child";
+  }
+  if (why.empty() && leaf && uint32_t(root.count) != f->nkeys) why = "its root is its only node but does not hold every key";
+  nodFreeAll();
+  return why;
+}
+
+DbHandle openbase(const char* base, bool readonly) {
+  openerror.clear();
   int slot = 0;
   while (slot < kMaxDatabases && dbs[slot].used) slot++;
-  if (slot == kMaxDatabases || std::strlen(base) > size_t(kBaseMax)) return 0;
+  if (slot == kMaxDatabases) {
+    openerror = std::string(base) + ": too many databases open";
+    return 0;
+  }
+  if (std::strlen(base) > size_t(kBaseMax)) {
+    openerror = std::string(base) + ": name too long";
+    return 0;
+  }
+  auto openone = [readonly](const char* name) { return readonly ? bfOpenRead(name) : bfOpen(name); };
   Database db;
   std::strncpy(db.base, base, kBaseMax);
   char name[kPathMax + 1];
   std::snprintf(name, sizeof name, "%s.dt", base);
-  db.recfile = bfOpen(name);
-  if (db.recfile < 0) return 0;
-  bool ok = true;
-  BlockFile* rf = bfEntry(db.recfile);
-  if (rf->kind != kKindRecord || rf->inuse < 1 || descRead(db.recfile, &db.n, db.defs) < 0) {
-    closefiles(db, &ok);
+  db.recfile = openone(name);
+  if (db.recfile < 0) {
+    openerror = bfOpenError();
     return 0;
   }
+  BlockFile* rf = bfEntry(db.recfile);
+  if (rf->kind != kKindRecord || rf->inuse < 1 || descRead(db.recfile, &db.n, db.defs) < 0)
+    return refuse(db, std::string(name) + ": not a record file, or its description record is damaged");
+  if (rf->freehead == 0 && rf->ondisk != rf->inuse)
+    return refuse(db, std::string(name) + ": the blocks in use and the file size disagree");
+  uint32_t records = rf->inuse - 1;
   db.reclen = rf->blocksize;
   for (int i = 0; i < db.n; i++) {
     btIndexName(base, i, name);
-    db.ixfile[i] = bfOpen(name);
+    db.ixfile[i] = openone(name);
     BlockFile* f = bfEntry(db.ixfile[i]);
+    if (f == nullptr) return refuse(db, bfOpenError());
     // The index must cover exactly the key its description names.
-    if (f == nullptr || f->kind != kKindIndex || bfKeyLen(db.ixfile[i]) != db.defs[i].length) {
-      closefiles(db, &ok);
-      return 0;
-    }
+    if (f->kind != kKindIndex || bfKeyLen(db.ixfile[i]) != db.defs[i].length)
+      return refuse(db, std::string(name) + ": not the index the record file describes");
+    std::string why = lookat(db.ixfile[i], records);
+    if (!why.empty()) return refuse(db, std::string(name) + ": " + why);
   }
   db.curindex = 0;
   db.recbuf.assign(size_t(db.reclen), 0);
@@ -154,6 +220,14 @@ DbHandle btOpen(const char* base) {
   dbs[slot] = std::move(db);
   return slot + 1;
 }
+
+}  // namespace
+
+DbHandle btOpen(const char* base) { return openbase(base, false); }
+
+DbHandle btOpenRead(const char* base) { return openbase(base, true); }
+
+const std::string& btOpenError() { return openerror; }
 
 int btClose(DbHandle h) {
   Database* db = btEntry(h);

@@ -47,9 +47,24 @@ constexpr int BT_AT_FIRST = -2;  // after btFirst, or a btPrev that could not mo
 constexpr int BT_MOVED = -3;     // a btNext or btPrev reached another record
 
 // Opens the database whose files are base + ".dt" and base + ".nx0" ... .
+// Besides each file's header it compares, with a few block reads, each
+// index's key count with the number of records, the blocks in use with the
+// file sizes, and each root node with its header.
 // Returns the handle 1..10, or 0 when all 10 entries are in use, a file is
-// missing, damaged or was left unsynced.  On failure every file is closed.
+// missing, cannot be opened, is damaged, disagrees with the others or was
+// left unsynced (btOpenError says which and why).  On failure every file
+// is closed.
 DbHandle btOpen(const char* base);
+
+// As btOpen, but every file is opened for reading only: no byte of them
+// is ever written (adds, updates, deletes and index changes fail; the sync
+// and the close write nothing).
+DbHandle btOpenRead(const char* base);
+
+// Why the last btOpen or btOpenRead failed, as one line "<file>: <what is
+// wrong>", for example "veldrix.nx0: Permission denied" or "veldrix.nx1:
+// holds 118 keys for 119 records"; "" after a success.
+const std::string& btOpenError();
 
 // Syncs and closes every file of the database; the handle is free again.
 // Returns 1; 0 when a file could not be synced (the database is closed all

@@ -90,6 +90,8 @@ uint8_t* pageGet(int file, uint32_t n) {
 }
 
 uint8_t* pagePut(int file, uint32_t n) {
+  BlockFile* f = bfEntry(file);
+  if (f != nullptr && f->readonly) return nullptr;
   int cand;
   int i = scan(file, n, &cand);
   if (i >= 0) {
