@@ -4,12 +4,15 @@
 #include "shell/startopen.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "company/companydb.h"
 #include "dates/dates.h"
+#include "platform/errnum.h"
 #include "platform/platform.h"
 #include "settings/settingsheader.h"
+#include "storage/database.h"
 #include "storage/dblock.h"
 
 namespace vx {
@@ -34,7 +37,7 @@ void openbase(const char* base) {
   // first one writes.  The locks are held until the exit.
   if (!dbLock(base, true)) fatal("veldrix is already running in this folder\n");
   if (!settingsopen(path.c_str())) {
-    fatal("can't open " + path + "\n" +
+    fatal("can't open " + path + "\n" + path + ": " + std::strerror(errnum) + "\n" +
           "VELDRIX expects to see the following files:\n" +
           "    " + b + ".hdr\n" +
           "    " + b + ".dt\n" +
@@ -47,7 +50,11 @@ void openbase(const char* base) {
   settingsapply();
   // A database whose records are not company records is as unusable as a
   // damaged one (companyopen refuses both).
-  if (!companyopen(base)) fatal("can't open " + b + " - file corrupted, use backup data\n");
+  if (!companyopen(base)) {
+    // The described line, then the file and what is wrong with it.
+    const std::string& why = btOpenError();
+    fatal("can't open " + b + " - file corrupted, use backup data\n" + (why.empty() ? "" : why + "\n"));
+  }
 }
 
 void closebase() {
