@@ -12,6 +12,7 @@
 #include "platform/errnum.h"
 #include "platform/platform.h"
 #include "settings/settingsheader.h"
+#include "settings/settingsrange.h"
 #include "storage/database.h"
 #include "storage/dblock.h"
 
@@ -47,6 +48,9 @@ void openbase(const char* base) {
   }
   if (!settingsread()) fatal("can't read " + path + " - file corrupted, use backup data\n");
   if (settings.version != kSettingsVersion) fatal("wrong data file version - use convert pgm\n");
+  // Values the parameter pages would never store are read as their
+  // defaults (the file is left as it is until the next save).
+  settingsmend(settings);
   settingsapply();
   // A database whose records are not company records is as unusable as a
   // damaged one (companyopen refuses both).

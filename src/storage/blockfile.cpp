@@ -197,7 +197,7 @@ int openfile(const char* path, bool readonly) {
   } else if (readheader(fd, &h) < 0) {
     why = std::strerror(errnum);
   } else if (h.updating != 0) {
-    why = "left in the middle of an update (not synced)";
+    why = "left unsynced by a run that did not end";
   } else if (checkheader(h, size, &maxblock) < 0) {
     why = "damaged header (kind, key length, block size or counts beyond the file)";
   }

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                    crashafterchange();
                  },
                  "can't open veldrix - file corrupted, use backup data\n"
-                 "veldrix.dt: left in the middle of an update (not synced)\n"}),
+                 "veldrix.dt: left unsynced by a run that did not end\n"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ProgramTest, EscOnTheIntroQuitsWithTheClosingLines) {

@@ -190,6 +190,18 @@ TEST_F(StartGuard, FilesThatDisagreeAreRefusedWithTheReason) {
   }
 }
 
+TEST_F(StartGuard, SettingsOutsideTheirRangesAreReadAsTheDefaults) {
+  SettingsHeader s;
+  settingsdefaults(s);
+  s.syncfreq = 30000;
+  s.lptport = 9;
+  fs::remove("veldrix.hdr");
+  ASSERT_EQ(settingscreate("veldrix.hdr", s), 1);
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(settings.syncfreq, 5);
+  EXPECT_EQ(settings.lptport, 1);
+}
+
 // An index file the user may not write: the system's reason is shown.
 // Root may write anything, so the run goes to a child without its rights.
 TEST_F(StartGuard, AnIndexFileThatMayNotBeWrittenIsNamed) {

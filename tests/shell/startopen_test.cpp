@@ -158,7 +158,7 @@ TEST_F(StartOpen, ADatabaseLeftUnsyncedIsRefused) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(plat_.out(),
             "can't open veldrix - file corrupted, use backup data\n"
-            "veldrix.dt: left in the middle of an update (not synced)\n");
+            "veldrix.dt: left unsynced by a run that did not end\n");
   EXPECT_TRUE(plat_.puts().empty());
 }
 
