@@ -48,16 +48,7 @@ tcflag_t sizefor(int bits) {
 bool configure(int fd, const SerialSettings& s) {
   struct termios t;
   if (tcgetattr(fd, &t) != 0) return false;
-  cfmakeraw(&t);
-  t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-  t.c_cflag |= CLOCAL | CREAD | sizefor(s.databits);
-  if (s.parity != 'N') t.c_cflag |= PARENB;
-  if (s.parity == 'O') t.c_cflag |= PARODD;
-  if (s.stopbits == 2) t.c_cflag |= CSTOPB;
-  t.c_cc[VMIN] = 0;
-  t.c_cc[VTIME] = 0;
-  const speed_t sp = speedfor(s.baud);
-  if (cfsetispeed(&t, sp) != 0 || cfsetospeed(&t, sp) != 0) return false;
+  if (!serialapply(s, t)) return false;
   return tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
@@ -88,6 +79,19 @@ SerialSettings serialdecode(uint8_t params) {
   s.stopbits = (params & 0x04) ? 2 : 1;
   s.databits = 5 + (params & 3);
   return s;
+}
+
+bool serialapply(const SerialSettings& s, struct termios& t) {
+  cfmakeraw(&t);
+  t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+  t.c_cflag |= CLOCAL | CREAD | sizefor(s.databits);
+  if (s.parity != 'N') t.c_cflag |= PARENB;
+  if (s.parity == 'O') t.c_cflag |= PARODD;
+  if (s.stopbits == 2) t.c_cflag |= CSTOPB;
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  const speed_t sp = speedfor(s.baud);
+  return cfsetispeed(&t, sp) == 0 && cfsetospeed(&t, sp) == 0;
 }
 
 std::string serialdevice(int port) {
@@ -148,11 +152,13 @@ void SerialLines::closeline(Line& line) {
   // close() on a serial device waits for queued output, possibly for many
   // seconds on a stalled line: wait a bounded time here, drop the rest.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMs);
+  // Only bytes still queued after the wait are flushed: a flush would
+  // also throw away what a pseudo-terminal's far end has not read yet.
   int queued = 0;
   while (ioctl(line.fd, TIOCOUTQ, &queued) == 0 && queued > 0 &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  tcflush(line.fd, TCOFLUSH);
+  if (queued > 0) tcflush(line.fd, TCOFLUSH);
   close(line.fd);
   line.fd = -1;
   line.path.clear();

@@ -12,6 +12,8 @@
 // cannot be used or a byte could not be sent in time.
 #pragma once
 
+#include <termios.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -40,6 +42,12 @@ struct SerialSettings {
 // bit 2 the stop bits (0: 1, 1: 2), bits 1-0 the word length (5 + value).
 // 0x43 is 300 baud, 8 data bits, no parity, 1 stop bit.
 SerialSettings serialdecode(uint8_t params);
+
+// Sets t to the settings: raw (no input or output processing, no echo, no
+// signals), receiver on, modem control lines ignored (CLOCAL), no hardware
+// flow control, reads that never wait, and the speed, word length, parity
+// and stop bits of s.  Returns false when the speed cannot be set.
+bool serialapply(const SerialSettings& s, struct termios& t);
 
 // The device path of port: the value of VELDRIX_COM<port+1> when set, else
 // /dev/ttyS<port>.  Returns "" for a port outside 0..3 and for an empty
