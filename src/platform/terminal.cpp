@@ -40,7 +40,10 @@ bool kernelsize(int& rows, int& cols) {
 
 std::unique_ptr<Platform> maketerminalplatform() { return std::make_unique<TerminalPlatform>(); }
 
-TerminalPlatform::~TerminalPlatform() { consoleclose(); }
+TerminalPlatform::~TerminalPlatform() {
+  closeports();
+  consoleclose();
+}
 
 std::string TerminalPlatform::consoleopen() {
   if (open_) return "";
@@ -220,6 +223,7 @@ void TerminalPlatform::writeout(const std::string& text) {
 }
 
 void TerminalPlatform::exitprocess(int status) {
+  closeports();
   consoleclose();
   std::fflush(stdout);
   std::exit(status);

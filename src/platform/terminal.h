@@ -24,8 +24,10 @@
 // - SIGHUP and SIGTERM end the session at the next key wait or key poll:
 //   the shutdown hook runs if one is set, else the console is closed and
 //   the process ends with status 1.
-// - Serial and printer ports are not connected yet: serialinit and
-//   serialsend report kSerialTimeout, printer calls kPrinterIoError.
+// - Serial lines and printers are those of serialline.h and printerport.h
+//   (named by VELDRIX_COM1..4 and VELDRIX_LPT1..3); they are closed when the
+//   process ends through exitprocess or the end-of-session signals, and
+//   when the platform is destroyed.
 #pragma once
 
 #include <memory>

@@ -200,6 +200,7 @@ TerminalPlatform::Take TerminalPlatform::takekey(int ms, RawKey& out) {
     if (shutdownhook_ != nullptr) shutdownhook_();
   }
   // The hook normally ends the process itself; if it returns, end here.
+  closeports();
   consoleclose();
   std::exit(1);
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/printerport.h"
+#include "platform/serialline.h"
 #include "platform/terminal_attr.h"
 
 struct screen;  // the terminal library's SCREEN
@@ -75,6 +77,10 @@ class TerminalPlatform : public Platform {
   void dropsequence(int introducer);
   [[noreturn]] void endsession();
 
+  // --- serial and printer ports (terminal_ports.cpp) ---
+  // Closes the serial lines and printers; at the end of a run.
+  void closeports();
+
   screen* screen_ = nullptr;
   bool open_ = false;
   std::array<uint16_t, kScreenRows * kScreenCols> cells_{};
@@ -102,6 +108,9 @@ class TerminalPlatform : public Platform {
   std::vector<Bound> bound_;
   Event held_;                // an event read ahead and put back
   std::deque<RawKey> ready_;  // keys found by keywaiting, not yet taken
+
+  SerialLines serial_;
+  PrinterPorts printers_;
 };
 
 }  // namespace vx
