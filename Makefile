@@ -11,7 +11,7 @@
 JOBS      ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 BUILD     := build
 TESTBUILD := build/test
-PACKAGES  := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev locales
+PACKAGES  := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev locales python3 python3-vobject
 
 .PHONY: all build run test bench fuzz deps clean install
 
