@@ -45,8 +45,9 @@ test: deps
 
 bench: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target vxbench
+	@cmake --build $(BUILD) -j $(JOBS) --target vxbench vxbench-interchange
 	@$(BUILD)/bench/vxbench
+	@$(BUILD)/bench/vxbench-interchange
 
 fuzz: deps
 	@cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON >/dev/null

@@ -100,7 +100,10 @@ std::string vcardof(const CompanyRecord& rec, int version) {
   card += line("ORG:" + esc(name));
   std::string street = slot(rec.address1, sizeof rec.address1);
   const std::string street2 = slot(rec.address2, sizeof rec.address2);
-  if (!street2.empty()) street += (street.empty() ? "" : "\n") + street2;
+  if (!street2.empty()) {
+    if (!street.empty()) street += '\n';
+    street += street2;
+  }
   card += line("ADR;TYPE=work:;;" + esc(street) + ";" + esc(slot(rec.city, sizeof rec.city)) + ";" +
                esc(slot(rec.state, sizeof rec.state)) + ";" + esc(slot(rec.zip, sizeof rec.zip)) + ";");
   for (const std::string& tel : {slot(rec.phone1, sizeof rec.phone1), slot(rec.phone2, sizeof rec.phone2)}) {
@@ -114,7 +117,8 @@ std::string vcardof(const CompanyRecord& rec, int version) {
     if (!(rec.codes & (1u << i))) continue;
     std::string n = cp437toutf8(codename(i));
     if (n.empty()) n = std::string(1, static_cast<char>('A' + i));
-    cats += (cats.empty() ? "" : ",") + esc(n);
+    cats += cats.empty() ? "" : ",";
+    cats += esc(n);
   }
   if (!cats.empty()) card += line("CATEGORIES:" + cats);
   const std::string product = slot(rec.product, sizeof rec.product);

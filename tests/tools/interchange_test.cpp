@@ -251,7 +251,10 @@ TEST(CsvRandom, AcceptedTextsSurviveAWriteAndARead) {
     }
     std::string again;
     for (const auto& r : rows) {
-      for (size_t i = 0; i < r.fields.size(); ++i) again += (i ? "," : "") + admin::csvfield(r.fields[i]);
+      for (size_t i = 0; i < r.fields.size(); ++i) {
+        again += i ? "," : "";
+        again += admin::csvfield(r.fields[i]);
+      }
       again += "\r\n";
     }
     std::vector<admin::CsvRow> back;
