@@ -2,10 +2,11 @@
 //
 // The backend keeps its own copy of the 2000 cells it was given, so that a
 // resize (or a change of video mode, or the console's repaint) can repaint
-// everything without asking the console.  While the terminal is smaller
-// than 80x25 the cells are only kept, and a one-line notice stands in for
-// the screen until it is big enough again.  Cells are drawn into the library's window at once and reach
-// the terminal at present().  Rows and columns are 0-based.
+// everything without asking the console.  Cells are drawn into the
+// library's window at once and reach the terminal at present().  While the
+// terminal is smaller than 80x25 the cells are only kept, and a one-line
+// notice stands in for the screen until it is big enough again.  Rows and
+// columns are 0-based.
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -81,10 +82,6 @@ std::string toosmallmessage(int rows, int cols) {
   return "screen must be at least 80 by 25 (it is " + std::to_string(cols) + " by " +
          std::to_string(rows) + "): enlarge the window";
 }
-
-namespace {
-
-}  // namespace
 
 std::unique_ptr<Platform> maketerminalplatform() { return std::make_unique<TerminalPlatform>(); }
 
@@ -227,7 +224,8 @@ bool TerminalPlatform::sizechanged() {
 
 void TerminalPlatform::shownotice() {
   const std::string full = toosmallmessage(LINES, COLS);
-  const std::string text = static_cast<int>(full.size()) <= COLS ? full : "enlarge the window to 80 by 25";
+  const std::string text =
+      static_cast<int>(full.size()) <= COLS ? full : "enlarge the window to 80 by 25";
   werase(stdscr);
   mvwaddnstr(stdscr, 0, 0, text.c_str(), COLS);
   wmove(stdscr, 0, 0);
