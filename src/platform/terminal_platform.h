@@ -21,6 +21,10 @@ struct screen;  // the terminal library's SCREEN
 
 namespace vx {
 
+// "screen must be at least 80 by 25 (it is C by R): enlarge the window"
+// for a terminal of rows x cols.
+std::string toosmallmessage(int rows, int cols);
+
 class TerminalPlatform : public Platform {
  public:
   TerminalPlatform() = default;
@@ -35,6 +39,7 @@ class TerminalPlatform : public Platform {
   void putcell(int row, int col, uint16_t cell) override;
   void setcursor(int row, int col) override;
   void present() override;
+  void repaintall() override;
   int videomode() override { return mode_; }
   void setvideomode(int mode) override;
   void tone(unsigned divisor, unsigned ticks) override;
@@ -64,7 +69,13 @@ class TerminalPlatform : public Platform {
 
   // --- display (terminal.cpp) ---
   void drawcell(int row, int col);
+  // Redraws every cell and the cursor from cells_ (the notice instead while
+  // the terminal is too small), the terminal forgetting what it shows.
   void repaint();
+  // Takes the terminal's new size: notes whether it is too small and
+  // repaints (the screen or the notice).  Returns true when too small.
+  bool sizechanged();
+  void shownotice();
   void choosecolours();
   short pairfor(int fg, int bg);
 
@@ -97,6 +108,9 @@ class TerminalPlatform : public Platform {
   short nextpair_ = 1;
 
   bool breakcheck_ = false;  // Ctrl-C etc. as signals (true) or keys
+  // The terminal is smaller than 80x25: the notice is shown, cells are only
+  // kept, and keys read are held in ready_ until it is big enough again.
+  bool small_ = false;
   bool ending_ = false;      // endsession is running
 
   // Keys the library reports by codes chosen at run time (Ctrl-Left and
