@@ -18,6 +18,8 @@
 // longer fires, checking the files after each run.
 #pragma once
 
+#include <ostream>
+
 #include "platform/fileio.h"
 
 namespace vx {
@@ -42,6 +44,8 @@ inline constexpr Fault kAllFaults[] = {Fault::ShortWrite,    Fault::DiskFull,   
 
 // The fault's name as written above ("None" for None).
 const char* faultname(Fault f);
+// For test names and messages.
+inline void PrintTo(Fault f, std::ostream* os) { *os << faultname(f); }
 
 class FaultFileSys : public ForwardFileSys {
  public:
