@@ -85,10 +85,11 @@ struct Made {
   std::vector<std::string> files;  // other files made, in DIR
 };
 
-// Removes what made lists (the database files, the copies, the settings
-// file, then the directories that are still empty) and goes back to the
-// working directory of before.  A file that cannot be removed is named on
-// standard error.
+// Removes what made lists (the database files and the copies, then the
+// directories that are still empty) and goes back to the working directory
+// of before.  A file that cannot be removed is named on standard error.
+// (A settings file that could not be written whole was removed by
+// settingscreate.)
 void undo(const Made& made) {
   std::vector<std::string> files = made.files;
   if (made.database)
@@ -107,10 +108,11 @@ void undo(const Made& made) {
   for (const fs::path& d : made.dirs) fs::remove(d, ec);  // only when empty
 }
 
-// fail(why), after taking back what made lists.
+// fail(why), then takes back what made lists.
 int undofail(const Made& made, const std::string& why) {
+  const int status = fail(why);
   undo(made);
-  return fail(why);
+  return status;
 }
 
 }  // namespace
