@@ -5,13 +5,11 @@
 // and the storage integrity check over every node and record.
 // Each finding is one line on standard output; the exit status is 0 only
 // when nothing is wrong.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "admin.h"
@@ -51,9 +49,8 @@ int checksettings() {
 int checkdatabase() {
   int problems = 0;
   for (const char* ext : {".dt", ".nx0", ".nx1", ".nx2"}) {
-    std::error_code ec;
     const std::string f = kBase + std::string(ext);
-    if (!std::filesystem::is_regular_file(f, ec)) {
+    if (!filesys().isregular(f.c_str())) {
       std::printf("%s: missing\n", f.c_str());
       ++problems;
     }
