@@ -6,13 +6,11 @@
 // Each finding is one line on standard output; the exit status is 0 only
 // when nothing is wrong.  Every file is opened for reading only, under a
 // shared lock that a running program's lock keeps out.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,9 +74,8 @@ int checktail(const std::string& name) {
 int checkdatabase() {
   int problems = 0;
   for (const char* ext : {".dt", ".nx0", ".nx1", ".nx2"}) {
-    std::error_code ec;
     const std::string f = kBase + std::string(ext);
-    if (!std::filesystem::is_regular_file(f, ec)) {
+    if (!filesys().isregular(f.c_str())) {
       std::printf("%s: missing\n", f.c_str());
       ++problems;
     }

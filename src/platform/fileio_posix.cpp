@@ -48,6 +48,14 @@ int PosixFileSys::open(const char* path, bool create) {
   return fd < 0 ? fail() : fd;
 }
 
+int PosixFileSys::openshared(const char* path) {
+  int fd;
+  do {
+    fd = ::open(path, O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? fail() : fd;
+}
+
 int PosixFileSys::openread(const char* path) {
   int fd;
   do {

@@ -1,4 +1,4 @@
 // The fault-injecting file layer, as the storage tests reach it.
 #pragma once
 
-#include "storage/faultfs.h"
+#include "common/faultfs.h"
