@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "faultlayer.h"
+#include "common/faultfs.h"
 #include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "storage/blockfile.h"
