@@ -129,7 +129,7 @@ constexpr const char* kContactComments[] = {
 
 void put(char* slot, size_t size, const char* text) {
   std::memset(slot, 0, size);
-  std::strncpy(slot, text, size - 1);
+  std::memcpy(slot, text, strnlen(text, size - 1));
 }
 
 // Day d clamped to the days the date library handles.

@@ -78,7 +78,7 @@ int codesfields(bool first) {
     if (inentered) {
       char* slot = settings.codenames[codecur - 1];
       std::memset(slot, 0, sizeof settings.codenames[0]);
-      std::strncpy(slot, inbuf, sizeof settings.codenames[0] - 1);
+      std::memcpy(slot, inbuf, strnlen(inbuf, sizeof settings.codenames[0] - 1));
     }
     if (ttyabort) break;
     if (inentered) {
