@@ -8,6 +8,7 @@
 #include "pages/pages.h"
 #include "pages/codes.h"
 #include "console/colours.h"
+#include "console/frames.h"
 #include "console/menus.h"
 #include "console/numbers.h"
 #include "console/prompts.h"

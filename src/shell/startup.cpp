@@ -6,8 +6,8 @@
 // built before the console and the help file opened after it; then the status
 // line, the intro, the disk-space estimate and the main menu.
 #include "console/colours.h"
+#include "console/frames.h"
 #include "console/keys.h"
-#include "console/menus.h"
 #include "console/numbers.h"
 #include "console/screen.h"
 #include "dates/dates.h"
