@@ -159,4 +159,8 @@ const DateParts& todayparts();
 // REQUIRES: n is 1..65379.
 void setday(DayNumber n);
 
+// Puts the library back as at program start: no today (0) and pmflag 0.
+// For test fixtures.
+void datereset();
+
 }  // namespace vx

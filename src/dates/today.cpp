@@ -38,4 +38,9 @@ const DateParts& todayparts() { return todaydate; }
 
 void setday(DayNumber n) { datesplit(n, todaydate); }
 
+void datereset() {
+  todaydate = DateParts{};
+  pmflag = 0;
+}
+
 }  // namespace vx

@@ -14,13 +14,22 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "shell/shell.h"
+#include "shell/shellstate.h"
 #include "shell/startopen.h"
 #include "company/companydb.h"
 #include "storage/database.h"
 
 namespace vx {
 
-MenuHooks menuhooks{.companypages = [] { companypages(keybar); }};
+namespace {
+
+void companyitem() { companypages(keybar); }
+
+}  // namespace
+
+MenuHooks menuhooks{.companypages = companyitem};
+
+void menureset() { menuhooks = MenuHooks{.companypages = companyitem}; }
 
 namespace {
 

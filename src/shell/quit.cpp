@@ -42,6 +42,13 @@ void shellclose() {
   closebase();
 }
 
+void shellreset() {
+  closed = false;
+  consoleisopen = false;
+  starttime = 0;
+  menureset();
+}
+
 void quit() {
   const std::string elapsed = loggedon(starttime, datetimenow());
   if (consoleisopen) {

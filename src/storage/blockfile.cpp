@@ -375,6 +375,7 @@ int bfKeyLen(int file) {
 }
 
 void bfAbandonAll() {
+  bfnodealloc = false;
   pageReset();
   nodFreeAll();
   for (BlockFile& f : table) {

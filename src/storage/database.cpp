@@ -406,6 +406,7 @@ int btKeyDefs(DbHandle h, KeyDef* defs) {
 
 void btAbandonAll() {
   for (Database& db : dbs) db = Database{};
+  status = BT_AT_FIRST;
   bfAbandonAll();
 }
 

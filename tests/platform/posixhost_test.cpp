@@ -43,8 +43,11 @@ TEST(PosixHost, FreeBytesOfTheCurrentDirectory) {
   EXPECT_GT(vx::hostfreebytes(), 0u);
 }
 
-// The flag stays set once raised, so each signal gets a process of its own.
-class PosixHostSignal : public ::testing::TestWithParam<int> {};
+// The flag stays set once raised until hostreset.
+class PosixHostSignal : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { vx::hostreset(); }
+};
 
 TEST_P(PosixHostSignal, OnlySetsTheFlag) {
   vx::hostcatchsignals();
