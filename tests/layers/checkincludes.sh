@@ -23,7 +23,7 @@ if [ ! -d "$root/src" ]; then
 fi
 cd "$root" || exit 2
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/checkincludes.XXXXXX") || exit 2
+tmp=$(mktemp -d) || exit 2
 trap 'rm -rf "$tmp"' EXIT INT TERM
 
 dirs=src

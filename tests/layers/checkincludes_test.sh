@@ -7,7 +7,7 @@
 
 here=$(cd "$(dirname "$0")" && pwd)
 check="$here/checkincludes.sh"
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/checkincludes_test.XXXXXX") || exit 2
+tmp=$(mktemp -d) || exit 2
 trap 'rm -rf "$tmp"' EXIT INT TERM
 failures=0
 
