@@ -8,8 +8,8 @@
 #include <csignal>
 
 #include "console/colours.h"
+#include "console/frames.h"
 #include "console/keys.h"
-#include "console/menus.h"
 #include "console/numbers.h"
 #include "console/screen.h"
 #include "dates/dates.h"

@@ -496,6 +496,7 @@ int bfKeyLen(int file) {
 }
 
 void bfAbandonAll() {
+  bfnodealloc = false;
   pageReset();
   nodFreeAll();
   for (BlockFile& f : table) {

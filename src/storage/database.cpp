@@ -508,6 +508,7 @@ int btKeyDefs(DbHandle h, KeyDef* defs) {
 
 void btAbandonAll() {
   for (Database& db : dbs) db = Database{};
+  status = BT_AT_FIRST;
   bfAbandonAll();
 }
 
