@@ -133,6 +133,7 @@ std::string TerminalPlatform::consoleopen() {
   hascolours_ = false;
   if (has_colors() && start_color() == OK && COLORS >= 8) hascolours_ = true;
   ncolours_ = hascolours_ ? COLORS : 0;
+  canblink_ = (termattrs() & A_BLINK) != 0;
   mode_ = hascolours_ ? 3 : 7;
   pairs_.fill(0);
   nextpair_ = 1;
@@ -178,7 +179,7 @@ short TerminalPlatform::pairfor(int fg, int bg) {
 void TerminalPlatform::drawcell(int row, int col) {
   const uint16_t cell = cells_[row * kScreenCols + col];
   const uint8_t ch = cell & 0xFF;
-  const TermStyle st = attrstyle(static_cast<uint8_t>(cell >> 8), colours_);
+  const TermStyle st = blinkstandin(attrstyle(static_cast<uint8_t>(cell >> 8), colours_), canblink_);
   attr_t a = A_NORMAL;
   if (st.bold) a |= A_BOLD;
   if (st.blink) a |= A_BLINK;

@@ -99,6 +99,7 @@ class TerminalPlatform : public Platform {
 
   bool hascolours_ = false;  // the terminal can show 8 colours or more
   int ncolours_ = 0;
+  bool canblink_ = true;  // the terminal has a blink attribute
   int mode_ = 3;
   TermColours colours_ = TermColours::none;
   bool unicode_ = false;  // the locale's character set is UTF-8

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,13 @@ TEST_F(Admin, DemoFillsCompaniesAroundToday) {
   EXPECT_GE(n, 25);
   EXPECT_LE(n, 40);
   int withcontacttoday = 0, withcalls = 0, withletters = 0, shareproduct = 0;
+  std::set<long> months;  // months (from today's) that hold a contact, call or letter
+  auto monthof = [&](long d) {
+    DateParts a, b;
+    datesplit(static_cast<DayNumber>(d), a);
+    datesplit(static_cast<DayNumber>(t), b);
+    return (a.year - b.year) * 12L + a.month - b.month;
+  };
   std::string lastproduct;
   btSetIndex(h, IX_PRODUCT);  // no current record yet, so it reports 0
   // Walk the product index as a report does: stop when btNext cannot move.
@@ -177,11 +185,14 @@ TEST_F(Admin, DemoFillsCompaniesAroundToday) {
       const uint32_t w = c.calls[i].when;
       if (w == 0) { ended = true; continue; }
       EXPECT_FALSE(ended) << "call " << i;
-      EXPECT_LE(std::labs(long(w >> 16) - t), 31) << "call " << i;
+      // The months before today, as far back as the six-month calendar.
+      EXPECT_LE(long(w >> 16), t) << "call " << i;
+      EXPECT_LE(t - long(w >> 16), 125) << "call " << i;
       if (i > 0) {
         EXPECT_LE(w, +c.calls[i - 1].when);
       }
       if (i == 0) ++withcalls;
+      months.insert(monthof(long(w >> 16)));
     }
     ended = false;
     for (int i = 0; i < kLetterDepth; ++i) {
@@ -189,11 +200,13 @@ TEST_F(Admin, DemoFillsCompaniesAroundToday) {
       if (d == 0) { ended = true; continue; }
       EXPECT_FALSE(ended) << "letter " << i;
       EXPECT_TRUE(c.letters[i].status == 'S' || c.letters[i].status == 'R');
-      EXPECT_LE(std::labs(long(d) - t), 62);
+      EXPECT_LE(long(d), t);
+      EXPECT_LE(t - long(d), 125);
       if (i > 0) {
         EXPECT_LE(d, +c.letters[i - 1].date);
       }
       if (i == 0) ++withletters;
+      months.insert(monthof(d));
     }
     ended = false;
     for (int i = 0; i < kContactCount; ++i) {
@@ -201,17 +214,21 @@ TEST_F(Admin, DemoFillsCompaniesAroundToday) {
       if (d == 0) { ended = true; continue; }
       EXPECT_FALSE(ended) << "contact " << i;
       EXPECT_NE(c.contacts[i].memo[0], 0);
-      EXPECT_LE(std::labs(long(d) - t), 31);
+      EXPECT_LE(t - long(d), 125);
+      EXPECT_LE(long(d) - t, 62);
       if (i > 0) {
         EXPECT_GE(d, +c.contacts[i - 1].date);
       }
       if (std::labs(long(d) - t) <= 1) ++withcontacttoday;
+      months.insert(monthof(d));
     }
   }
   EXPECT_GT(withcontacttoday, 0);
   EXPECT_GT(withcalls, n / 2);
   EXPECT_GT(withletters, n / 2);
   EXPECT_GT(shareproduct, 0) << "some companies share a product";
+  // Every month of the six-month calendar around today has history in it.
+  for (long m = -3; m <= 1; ++m) EXPECT_EQ(months.count(m), 1u) << "month " << m;
   EXPECT_EQ(btCheck(h), "");
   btClose(h);
 
