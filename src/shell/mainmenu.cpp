@@ -7,6 +7,7 @@
 
 #include "pages/pages.h"
 #include "pages/codes.h"
+#include "reports/reports.h"
 #include "console/colours.h"
 #include "console/menus.h"
 #include "console/numbers.h"
@@ -19,7 +20,7 @@
 
 namespace vx {
 
-MenuHooks menuhooks{.companypages = [] { companypages(keybar); }};
+MenuHooks menuhooks{.companypages = [] { companypages(keybar); }, .reportsmenu = reportsmenu};
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "company/companydb.h"
 #include "dates/dates.h"
 #include "platform/platform.h"
+#include "reports/output.h"
 #include "settings/settingsheader.h"
 
 namespace vx {
@@ -40,6 +41,7 @@ void openbase(const char* base) {
   if (!settingsread()) fatal("can't read " + path + " - file corrupted, use backup data\n");
   if (settings.version != kSettingsVersion) fatal("wrong data file version - use convert pgm\n");
   settingsapply();
+  emitsettings();
   // A database whose records are not company records is as unusable as a
   // damaged one (companyopen refuses both).
   if (!companyopen(base)) fatal("can't open " + b + " - file corrupted, use backup data\n");
