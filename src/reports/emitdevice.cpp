@@ -52,6 +52,7 @@ void writefailed(uint64_t keep) {
   ttyerror();
   ttyprintf(colour(COL_LRED), "printer error - %s", errtext());
   output.open = 0;
+  output.failure = static_cast<int16_t>(reason);
 }
 
 int writeraw(const char* data, size_t n) {
@@ -90,6 +91,7 @@ int emitprintercheck(uint8_t status) {
   if (ttyabort) {
     errnum = ERR_IO;
     output.open = 0;
+    output.failure = ERR_IO;
     return 0;
   }
   return 1;

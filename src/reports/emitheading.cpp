@@ -8,7 +8,9 @@
 #include "console/screen.h"
 #include "console/strutil.h"
 #include "dates/dates.h"
+#include "platform/errnum.h"
 #include "reports/output.h"
+#include "storage/database.h"
 
 namespace vx {
 
@@ -48,7 +50,14 @@ void emittrailer(const char* title, int count) {
 
 void emitdone() {
   ttyline(24);
-  ttyputs(colour(COL_LRED), ttyabort ? "ESC pressed" : "DONE");
+  if (ttyabort) {
+    ttyputs(colour(COL_LRED), "ESC pressed");
+  } else if (output.failure != 0) {
+    errnum = output.failure;
+    ttyprintf(colour(COL_LRED), "printer error - %s", errtext());
+  } else {
+    ttyputs(colour(COL_LRED), "DONE");
+  }
   ttyclreol(colour(COL_CYAN));
 }
 

@@ -56,6 +56,7 @@ void emitopen(EmitHeading heading, int width, int formlen, int pagelen) {
   emitend();
   output.open = 1;
   errnum = 0;
+  output.failure = 0;
   output.heading = heading;
   output.linesonpage = 0;
   output.pageno = 1;

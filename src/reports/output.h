@@ -75,6 +75,7 @@ struct OutputState {
   uint8_t capnew = 0;
   uint8_t caplast = 0;
   uint8_t printerjob = 0;           // the printer was opened: a job to end
+  int16_t failure = 0;              // error number of a failure in this report, 0 none
 };
 extern OutputState output;
 
@@ -163,8 +164,10 @@ void emitrule();
 int emitheading(int attr, const char* colheads, const char* subhead);
 // emitrule, then "<title> PRINTED:  <count>"; the caller ends the line.
 void emittrailer(const char* title, int count);
-// Row 24: "ESC pressed" when ttyabort is set, else "DONE", in COL_LRED; the
-// rest of the row blanked in COL_CYAN.
+// Row 24: "ESC pressed" when ttyabort is set; else, when the output failed
+// during the report, "printer error - <reason>" again (the report's walk
+// has written over the first notice); else "DONE"; in COL_LRED, the rest of
+// the row blanked in COL_CYAN.
 void emitdone();
 
 }  // namespace vx

@@ -41,7 +41,7 @@ void progress() {
   if (lastprogress >= 0 && now - lastprogress < kProgressEveryMs) return;
   lastprogress = now;
   char text[48];
-  std::snprintf(text, sizeof text, "%d companies printed", static_cast<int>(printedcount));
+  std::snprintf(text, sizeof text, "companies printed so far:  %d", static_cast<int>(printedcount));
   ttymsg23(colour(COL_LCYAN), text);
   ttyrefresh();
 }
