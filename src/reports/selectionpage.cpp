@@ -1,11 +1,12 @@
-// The SELECTION MENU page: nine fields edited one after another with the
-// arrow keys, then "print report now?  ".
+// The SELECTION MENU page: nine fields of the selection edited through the
+// field-page loop (console/fieldpage.h), then "print report now?  ".
 //
 // Labels and field places come from kLabels (positioned strings); each
 // field's value is drawn by blanking a fixed number of columns in COL_GREY
 // and putting the value in COL_WHITE, and the value's length is the width of
 // the field's highlight.  The code legend inside the frame (rows 18-20)
 // shows the named codes, the selected ones starred.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "company/record.h"
 #include "console/colours.h"
 #include "console/dateprompt.h"
+#include "console/fieldpage.h"
 #include "console/keys.h"
 #include "console/labels.h"
 #include "console/lineedit.h"
@@ -30,7 +32,6 @@ namespace vx {
 namespace {
 
 constexpr int kFields = 9;
-constexpr const char* kNav = "hudlr";
 constexpr int kLegendRow = 18;
 
 const char* const kLabels[] = {
@@ -43,9 +44,7 @@ const char* const kLabels[] = {
 // Columns blanked for each field's value.
 constexpr int kBlank[kFields + 1] = {0, 12, 15, 12, 16, 16, 12, 12, 13, 3};
 
-int hilitewidth[kFields + 1];
-
-uint8_t reverse(uint8_t a) { return static_cast<uint8_t>((a << 4) | (a >> 4)); }
+int16_t hilitewidth[kFields + 1];
 
 bool formsonprinter() { return selection.forms && output.destination == DEST_PRINTER; }
 
@@ -109,12 +108,7 @@ void drawfield(int i) {
   ttyblank(colour(COL_GREY), kBlank[i]);
   ttyputs(colour(COL_WHITE), value);
   const int len = static_cast<int>(std::strlen(value));
-  hilitewidth[i] = len > 0 ? len : 1;
-}
-
-void setbound(char* bound, const char* text) {
-  std::strncpy(bound, text, kBoundMax);
-  bound[kBoundMax] = 0;
+  hilitewidth[i] = static_cast<int16_t>(len > 0 ? len : 1);
 }
 
 const char* boundword() {
@@ -122,101 +116,78 @@ const char* boundword() {
   return kWords[selection.selectby >= 1 && selection.selectby <= 4 ? selection.selectby : 0];
 }
 
-void prompt(const char* head, const char* choices, const char* tail) {
-  ttymsg23(colour(COL_LCYAN), head);
-  showchoices(choices, -1);
-  ttyputs(colour(COL_LCYAN), tail);
-}
-
-// Asks field i and applies the answer.  Returns false when the field asks
-// nothing (it is passed over in the direction of the last move).
-bool askfield(int i) {
+// Fields that ask nothing clear what they hold and are drawn again.
+int editable(int i) {
   switch (i) {
-    case 1:
-      prompt("Sort by (", "Name Product Sic", "): ");
-    {
-      const int n = askletter(kNav, "n p s", "c_scan_which");
-      if (n > 0) selection.sort = static_cast<int16_t>(n - 1);
-      return true;
-    }
-    case 2:
-      ttymsg23(colour(COL_LCYAN), "codes to select (.=all) :  ");
-      askletters(kNav, ". A B C D E F G H I J K L", "cd_scan");
-      if (inentered) {
-        if (inbuf[0] == 0 || inbuf[0] == '.') {
-          selection.allcodes = 1;
-        } else {
-          selection.allcodes = 0;
-          int set = 0;
-          for (const char* p = inbuf; *p != 0; ++p)
-            if (*p >= 'a' && *p <= 'l') set |= 1 << (*p - 'a');
-          selection.codeset = static_cast<int16_t>(set);
-        }
-      }
-      return true;
-    case 3: {
-      prompt("Select by (", "Name Zip Product Sic nOne", "): ");
-      const int n = askletter(kNav, "n z p s o", "c_scan_sel");
-      if (n > 0) selection.selectby = static_cast<int16_t>(n == 5 ? SEL_NONE : n);
-      return true;
-    }
     case 4:
-    case 5: {
+    case 5:
       if (selection.selectby == SEL_NONE || (i == 5 && selection.start[0] == 0)) {
         if (i == 4) selection.start[0] = 0;
         selection.end[0] = 0;
-        return false;
+        drawfield(i);
+        return 0;
       }
-      char text[40];
-      std::snprintf(text, sizeof text, i == 4 ? "starting %s : " : "ending %s : ", boundword());
-      ttymsg23(colour(COL_LCYAN), text);
-      askstr(kBoundMax + 1, kNav, nullptr, i == 4 ? "c_sname" : "c_ename");
-      if (inentered) setbound(i == 4 ? selection.start : selection.end, inbuf);
-      return true;
-    }
-    case 6: {
-      prompt("contact date (", "Contact None", ")?  ");
-      const int n = askletter(kNav, "c n", "c_scan_date");
-      if (n > 0) selection.contactdate = n == 1 ? 1 : 0;
-      return true;
-    }
+      return 1;
     case 7:
     case 8:
       if (!selection.contactdate) {
         selection.fromdate = selection.todate = 0;
-        return false;
+        drawfield(i);
+        return 0;
       }
-      ttymsg23(colour(COL_LCYAN), i == 7 ? "starting date:  " : "ending date:  ");
-      if (askdate(0, 0, kNav, nullptr, i == 7 ? "c_sels_date" : "c_sele_date") == 1 && inchoice == 0)
-        (i == 7 ? selection.fromdate : selection.todate) = indate;
-      return true;
+      return 1;
     case 9:
-      if (!formsonprinter()) return false;
+      if (!formsonprinter()) return 0;
       selection.pause = -1;
-      ttymsg23(colour(COL_LCYAN), "pause between forms? ");
-      if (askyn(kNav, "c_pause_forms") == 1) selection.pause = 1;
-      return true;
+      return 1;
   }
-  return false;
+  return 1;
 }
 
-// Edits the fields from field first until ESC; returns the field last
-// edited.
-int editfields(int first) {
-  int field = first;
-  for (;;) {
-    ttyhilite(reverse(colour(COL_GREY)), colour(COL_WHITE), FieldPos[field].row,
-              FieldPos[field].col, hilitewidth[field]);
-    const bool asked = askfield(field);
-    if (asked && ttyabort) {
-      ttyunhilite();
-      ttyline(24);
-      return field;
+void prompt(int i) {
+  char text[40];
+  std::snprintf(text, sizeof text, i == 4 ? "starting %s : " : "ending %s : ", boundword());
+  ttymsg23(colour(COL_LCYAN), text);
+}
+
+void stored(int i) {
+  if (i == 2) {
+    if (inbuf[0] == 0 || inbuf[0] == '.') {
+      selection.allcodes = 1;
+    } else {
+      selection.allcodes = 0;
+      int set = 0;
+      for (const char* p = inbuf; *p != 0; ++p)
+        if (*p >= 'a' && *p <= 'l') set |= 1 << (*p - 'a');
+      selection.codeset = static_cast<int16_t>(set);
     }
-    if (!asked || inentered) drawfield(field);
-    field = nextfield(field, kFields);
+  } else if (i == 9) {
+    selection.pause = inyesno == 1 ? 1 : -1;
   }
 }
+
+#define VX_AT(f) \
+  static_cast<uint16_t>(offsetof(ReportSelection, f)), .size = sizeof(ReportSelection::f)
+const FieldDef kDefs[kFields] = {
+    {.offset = VX_AT(sort), .kind = FK_CHOICE, .prompt = "Sort by (", .words = "Name Product Sic",
+     .tail = "): ", .helpkey = "c_scan_which", .letters = "n p s", .lo = 0},
+    {.kind = FK_LETTERS, .prompt = "codes to select (.=all) :  ", .helpkey = "cd_scan",
+     .letters = ". A B C D E F G H I J K L"},
+    {.offset = VX_AT(selectby), .kind = FK_CHOICE, .prompt = "Select by (",
+     .words = "Name Zip Product Sic nOne", .tail = "): ", .helpkey = "c_scan_sel",
+     .letters = "n z p s o", .map = "\1\2\3\4"},
+    {.offset = VX_AT(start), .kind = FK_TEXT, .helpkey = "c_sname", .inwidth = kBoundMax + 1},
+    {.offset = VX_AT(end), .kind = FK_TEXT, .helpkey = "c_ename", .inwidth = kBoundMax + 1},
+    {.offset = VX_AT(contactdate), .kind = FK_CHOICE, .prompt = "contact date (",
+     .words = "Contact None", .tail = ")?  ", .helpkey = "c_scan_date", .letters = "c n",
+     .map = "\1"},
+    {.offset = VX_AT(fromdate), .kind = FK_DATE, .prompt = "starting date:  ",
+     .helpkey = "c_sels_date"},
+    {.offset = VX_AT(todate), .kind = FK_DATE, .prompt = "ending date:  ", .helpkey = "c_sele_date"},
+    {.offset = VX_AT(pause), .kind = FK_YESNO, .prompt = "pause between forms? ",
+     .helpkey = "c_pause_forms"},
+};
+#undef VX_AT
 
 }  // namespace
 
@@ -232,9 +203,17 @@ int selectionmenu(int forms) {
   setfields(kLabels);
   for (int i = 1; i <= kFields; ++i) drawfield(i);
   drawbox(colour(COL_CYAN), 17, 1, 4, 79, 1);
+  FieldPage page{.labels = kLabels, .fields = kDefs, .count = kFields, .record = &selection};
+  page.lens = hilitewidth;
+  page.promptrow = 23;
+  page.editable = editable;
+  page.prompt = prompt;
+  page.stored = stored;
+  page.draw = drawfield;
   int field = 1;
+  int changed = 0;
   for (;;) {
-    field = editfields(field);
+    field = fpedit(page, field, changed);
     ttymsg23(colour(COL_LCYAN), "print report now?  ");
     const int answer = askyn("", "pr_now");
     if (answer == 1) return 1;
