@@ -42,12 +42,12 @@ void refuse2(const char* fmt, const char* name) {
   ttyprintf(colour(COL_LRED), fmt, name, reason);
 }
 
-// Says a failed write, cuts the file back to `keep` bytes and stops the
-// output.
-void writefailed(uint64_t keep) {
+// Says a failed write, cuts the file back to the start of the line being
+// sent (so it holds whole lines only) and stops the output.
+void writefailed() {
   if (errnum == 0 || errnum == ENOSPC || errnum == EFBIG) errnum = ERR_DISKFULL;
   const int reason = errnum;
-  filesys().truncate(output.capture, keep);
+  filesys().truncate(output.capture, output.capline);
   errnum = reason;
   ttyerror();
   ttyprintf(colour(COL_LRED), "printer error - %s", errtext());
@@ -59,7 +59,7 @@ int writeraw(const char* data, size_t n) {
   errnum = 0;
   const long w = filesys().writeat(output.capture, output.capoffset, data, n);
   if (w != static_cast<long>(n)) {
-    writefailed(output.capoffset);
+    writefailed();
     return 0;
   }
   output.capoffset += n;
@@ -166,23 +166,17 @@ int emitcapturewrite(const char* data, size_t n) {
   // A file made by this open gets CR before every LF that lacks one.
   char buf[2 * kChunk];
   size_t used = 0;
-  const uint64_t start = output.capoffset;
   for (size_t i = 0; i < n; ++i) {
     const char c = data[i];
     if (c == '\n' && output.caplast != '\r') buf[used++] = '\r';
     buf[used++] = c;
     output.caplast = static_cast<uint8_t>(c);
-    if (used >= kChunk && !writeraw(buf, used)) {
-      filesys().truncate(output.capture, start);
-      return 0;
+    if (used >= kChunk) {
+      if (!writeraw(buf, used)) return 0;
+      used = 0;
     }
-    if (used >= kChunk) used = 0;
   }
-  if (used > 0 && !writeraw(buf, used)) {
-    filesys().truncate(output.capture, start);
-    return 0;
-  }
-  return 1;
+  return used == 0 || writeraw(buf, used);
 }
 
 void emitcaptureclose() {

@@ -28,8 +28,9 @@ int emitcaptureopen();
 
 // Appends n bytes to the capture file (LF as CR LF in a file this open
 // made).  A failed or short write says "printer error - <reason>" on row
-// 24, cuts the file back to what it held before this write and clears the
-// open flag.  Returns 1 when all bytes were written.
+// 24, cuts the file back to the start of the printed line being sent
+// (output.capline), so it keeps the whole lines written before, and clears
+// the open flag.  Returns 1 when all bytes were written.
 int emitcapturewrite(const char* data, size_t n);
 
 // Syncs and closes the capture file if one is open; a failed sync is said

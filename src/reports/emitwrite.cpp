@@ -39,6 +39,7 @@ void sendtext(const char* s, size_t n) {
 
 // One printed line: margin, text, end-of-line sequence.
 void sendline(const char* s, size_t n) {
+  output.capline = output.capoffset;
   sendtext(output.margin, static_cast<size_t>(output.marginlen));
   sendtext(s, n);
   sendtext(output.eol, std::strlen(output.eol));

@@ -72,6 +72,7 @@ struct OutputState {
   // The capture file: where the next byte goes, whether it was created by
   // this open (then every LF goes out as CR LF) and the last byte written.
   uint64_t capoffset = 0;
+  uint64_t capline = 0;             // where the printed line being sent began
   uint8_t capnew = 0;
   uint8_t caplast = 0;
   uint8_t printerjob = 0;           // the printer was opened: a job to end
