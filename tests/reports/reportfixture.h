@@ -33,6 +33,7 @@
 #include "dates/dates.h"
 #include "platform/errnum.h"
 #include "platform/fileio.h"
+#include "platform/printerport.h"
 #include "platform/scripted.h"
 #include "reports/output.h"
 #include "reports/reports.h"
@@ -59,9 +60,29 @@ inline void writefile(const std::string& name, const std::string& bytes) {
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The scripted platform, whose printer calls go to real printer ports
+// (a device path or a spooler command) once ports is set.
+class PortsPlatform : public vx::ScriptedPlatform {
+ public:
+  vx::PrinterPorts* ports = nullptr;
+  uint8_t printerinit(int port) override {
+    return ports != nullptr ? ports->init(port) : ScriptedPlatform::printerinit(port);
+  }
+  uint8_t printersend(int port, uint8_t byte) override {
+    return ports != nullptr ? ports->send(port, byte) : ScriptedPlatform::printersend(port, byte);
+  }
+  uint8_t printerstatus(int port) override {
+    return ports != nullptr ? ports->status(port) : ScriptedPlatform::printerstatus(port);
+  }
+  void printerclose(int port) override {
+    if (ports != nullptr) ports->close(port);
+    ScriptedPlatform::printerclose(port);
+  }
+};
+
 class ReportFixture : public ::testing::Test, public ImageReaders {
  protected:
-  vx::ScriptedPlatform p;
+  PortsPlatform p;
   TempWorkDir dir;
 
   void SetUp() override {
