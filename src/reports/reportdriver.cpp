@@ -61,7 +61,7 @@ void logletter() {
   std::memset(&r.letters[0], 0, sizeof r.letters[0]);
   r.letters[0].date = today();
   r.letters[0].status = 'S';
-  std::strncpy(r.letters[0].memo, report.letterlog, sizeof r.letters[0].memo - 1);
+  std::snprintf(r.letters[0].memo, sizeof r.letters[0].memo, "%.20s", report.letterlog);
   btUpdate(dbhandle, &curcompany);
 }
 
