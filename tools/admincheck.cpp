@@ -28,16 +28,13 @@ constexpr const char* kBase = "veldrix";
 
 // Checks veldrix.hdr; returns the number of problems (0 or 1).
 int checksettings() {
-  int fd = filesys().openread("veldrix.hdr");
-  if (fd < 0) {
-    std::printf("veldrix.hdr: cannot open: %s\n", std::strerror(errnum));
-    return 1;
-  }
   SettingsHeader s;
-  long n = filesys().readat(fd, 0, &s, sizeof s);
-  filesys().close(fd);
-  if (n != static_cast<long>(sizeof s)) {
-    std::printf("veldrix.hdr: %ld bytes, the settings block needs %d\n", n < 0 ? 0 : n, kSettingsSize);
+  long n = 0;
+  if (!settingsload("veldrix.hdr", &s, &n)) {
+    if (n < 0)
+      std::printf("veldrix.hdr: cannot open: %s\n", std::strerror(errnum));
+    else
+      std::printf("veldrix.hdr: %ld bytes, the settings block needs %d\n", n, kSettingsSize);
     return 1;
   }
   if (s.version != kSettingsVersion) {
