@@ -11,7 +11,7 @@
 JOBS      ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 BUILD     := build
 TESTBUILD := build/test
-PACKAGES  := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev locales
+PACKAGES  := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev locales python3 python3-vobject
 
 .PHONY: all build run test bench fuzz deps clean install
 
@@ -45,8 +45,9 @@ test: deps
 
 bench: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target vxbench
+	@cmake --build $(BUILD) -j $(JOBS) --target vxbench vxbench-interchange
 	@$(BUILD)/bench/vxbench
+	@$(BUILD)/bench/vxbench-interchange
 
 fuzz: deps
 	@cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON >/dev/null

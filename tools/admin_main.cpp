@@ -5,6 +5,7 @@
 
 #include "admin.h"
 #include "adminplatform.h"
+#include "interchange.h"
 
 int main(int argc, char** argv) {
   vx::setplatform(&vx::admin::adminplatform());
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (cmd == "init") return vx::admin::runinit(args);
   if (cmd == "check") return vx::admin::runcheck(args);
+  if (cmd == "export") return vx::admin::runexport(args);
+  if (cmd == "import") return vx::admin::runimport(args);
+  if (cmd == "find") return vx::admin::runfind(args);
   if (cmd == "help" || cmd == "--help" || cmd == "-h") {
     std::fputs(vx::admin::usagetext().c_str(), stdout);
     return vx::admin::kDone;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "admin.h"
+#include "interchange.h"
 
 namespace vx::admin {
 
@@ -24,7 +25,18 @@ std::string usagetext() {
          kCheckUsage +
          "\n"
          "    check the settings file and the company database in DIR; exit status 0\n"
-         "    only when they are sound.\n";
+         "    only when they are sound.\n" +
+         std::string(kExportUsage) +
+         "\n"
+         "    write every company to standard output as CSV (UTF-8, CR LF; --bom for\n"
+         "    spreadsheet programs) or as vCard 4.0 / 3.0 cards.\n" +
+         kImportUsage +
+         "\n"
+         "    add the companies of a CSV file with a header row, or change those whose\n"
+         "    name is on file already; rows that cannot be stored are listed.\n" +
+         kFindUsage +
+         "\n"
+         "    list every company with TEXT in a header field or history memo.\n";
 }
 
 std::string exedir() {

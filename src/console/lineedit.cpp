@@ -62,6 +62,13 @@ char navletter(int key) {
   }
 }
 
+// True for the keys a field ignores besides the control characters: Del,
+// Ctrl-Left, Ctrl-Right and Ctrl-End, whose codes (0xB7, 0xD7..0xD9) would
+// otherwise be typed into the text as graphic characters.
+bool ignoredkey(int key) {
+  return key == KEY_DEL || key == KEY_CLEFT || key == KEY_CRIGHT || key == KEY_CEND;
+}
+
 // Ends the input with command letter cmd and sets the shared results.
 int finish(const Field& f, char cmd, const char* choices) {
   ttymove(f.row, f.col + f.room);
@@ -145,7 +152,7 @@ int ttyedit(int row, int col, int width, const char* cmds, const char* choices,
       continue;
     } else if ((cmd = navletter(key)) != 0) {
       // handled below with the other command letters
-    } else if (key < 32) {
+    } else if (key < 32 || ignoredkey(key)) {
       continue;
     } else {
       if (f.n < f.room) {

@@ -88,6 +88,9 @@ void ttyrefresh() {
 void ttyredraw() {
   ttyforget();
   ttyrefresh();
+  // The display itself may show what another program wrote over it, which
+  // no shadow knows of: the platform sends everything once more.
+  platform().repaintall();
 }
 
 }  // namespace vx

@@ -42,7 +42,9 @@ void ttyvideo();
 // Copies every changed cell to the display and places its cursor.
 void ttyrefresh();
 
-// Forgets what the display shows and refreshes: the whole screen is rewritten.
+// Forgets what the display shows and refreshes: the whole screen is
+// rewritten, and then the platform repaints the display (repaintall), so
+// text another program wrote over it goes too.
 void ttyredraw();
 
 // Settings copied from the settings header: error bells, snow (kept; it has

@@ -48,6 +48,20 @@ int abbrevindex(const char* s, const char* table, int count) {
   return 0;
 }
 
+// The year offset a two-digit year yy (0..99) names: the one year ending in
+// those digits within the hundred years from 79 years before today's year to
+// 20 years after.  Where that window reaches outside 1900..2078 it is moved
+// inside, so every yy names a year the day numbers hold.  Before today is
+// set (year offset 0) this gives 19yy.
+int centuryyear(int yy) {
+  int low = todayparts().year - 79;
+  if (low < 0) low = 0;
+  if (low + 99 > kLastYear) low = kLastYear - 99;
+  int year = (low / 100) * 100 + yy;
+  if (year < low) year += 100;
+  return year;
+}
+
 // The day n months after (or, negative, before) day date, or 0 when it
 // leaves 1900..2078 or names a day the target month lacks.  29 February
 // moved to a common year becomes 1 March.
@@ -113,7 +127,7 @@ bool namedform(const char* s, int& pos, DayNumber& date) {
   if (k == 0)
     year = todayparts().year;
   else if (k == 2)
-    year = digitsvalue(s + i, 2);
+    year = centuryyear(digitsvalue(s + i, 2));
   else if (k == 4)
     year = digitsvalue(s + i, 4) - 1900;
   else
@@ -143,7 +157,7 @@ DayNumber numericform(const char* s, int& pos) {
     case 6:
       month = digitsvalue(s, n - 4);
       day = digitsvalue(s + n - 4, 2);
-      year = digitsvalue(s + n - 2, 2);
+      year = centuryyear(digitsvalue(s + n - 2, 2));
       break;
     case 7:
     case 8:

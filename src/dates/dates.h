@@ -104,8 +104,11 @@ const char* daystrdm0(DayNumber n);
 //   d[d] + month abbreviation [+ yy | yyyy]   "15jun87", "15 Jun 1987", "15jun"
 //   digits: (none) d dd mdd mmdd mddyy mmddyy mddyyyy mmddyyyy
 //   "." or nothing: today
-// Missing parts come from today; yy always means 19yy.  The date may be
-// followed by relative offsets, applied in order:
+// Missing parts come from today.  A two-digit year yy is the year ending in
+// yy within today's year - 79 .. today's year + 20, that window moved inside
+// 1900..2078 where it reaches outside (today in 2026: 47..99 are 1947..1999,
+// 00..46 are 2000..2046).  The date may be followed by relative offsets,
+// applied in order:
 //   +N -N +Nd (days), +Nw (weeks), +Nm (months), +Ny (years), N of 1..4
 //   digits; +fri / -fri: the next / previous such weekday (1..7 days).
 // A month offset onto 29 February of a common year gives 1 March; onto a day

@@ -6,11 +6,14 @@
 // run from 1 (A) to 12 (L); slot i - 1 of codenames holds code i's name.
 #include "pages/codes.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "company/record.h"
 #include "console/colours.h"
+#include "console/fieldpage.h"
 #include "console/labels.h"
 #include "console/lineedit.h"
 #include "console/keys.h"
@@ -44,8 +47,6 @@ int16_t* codelen = nullptr;
 int codecur = 1;
 int codechanged = 0;
 
-uint8_t swapnibbles(uint8_t a) { return static_cast<uint8_t>((a << 4) | (a >> 4)); }
-
 // Draws code i's name in its field.
 void codeshow(int i) {
   const std::string name = codename(i - 1);
@@ -62,6 +63,29 @@ void codesshow() {
   for (int i = 1; i <= kCodes; ++i) codeshow(i);
 }
 
+// The question of code i, at (22,1) and not blanking the rest of the row.
+void codeprompt(int i) {
+  ttymove(22, 1);
+  ttyprintf(colour(COL_LCYAN), "code %c: ", kLetters[i - 1]);
+}
+
+// Code i is the name slot i - 1 of the settings block; the line editor's
+// field is 12 wide, so at most 11 characters can be typed into the
+// 13-byte slot.
+constexpr std::array<FieldDef, kCodes> codefields() {
+  std::array<FieldDef, kCodes> t{};
+  for (int i = 0; i < kCodes; ++i) {
+    t[i].offset = static_cast<uint16_t>(offsetof(SettingsHeader, codenames) +
+                                        i * sizeof(SettingsHeader::codenames[0]));
+    t[i].size = sizeof(SettingsHeader::codenames[0]);
+    t[i].kind = FK_TEXT;
+    t[i].helpkey = "c_cname";
+    t[i].inwidth = 12;
+  }
+  return t;
+}
+constexpr std::array<FieldDef, kCodes> kCodeFields = codefields();
+
 // Edits the names from code codecur on (from A when first) until ESC at the
 // start of a field.  Returns codechanged: 1 once any name was entered.
 int codesfields(bool first) {
@@ -69,26 +93,12 @@ int codesfields(bool first) {
     codechanged = 0;
     codecur = 1;
   }
-  for (;;) {
-    ttyhilite(swapnibbles(colour(COL_GREY)), colour(COL_WHITE), labelrow(kCodeLabels, codecur),
-              labelfieldcol(kCodeLabels, codecur), codelen[codecur]);
-    ttymove(22, 1);
-    ttyprintf(colour(COL_LCYAN), "code %c: ", kLetters[codecur - 1]);
-    askstr(12, "hudlr", nullptr, "c_cname");
-    if (inentered) {
-      char* slot = settings.codenames[codecur - 1];
-      std::memset(slot, 0, sizeof settings.codenames[0]);
-      std::strncpy(slot, inbuf, sizeof settings.codenames[0] - 1);
-    }
-    if (ttyabort) break;
-    if (inentered) {
-      codechanged = 1;
-      codeshow(codecur);
-    }
-    codecur = nextfield(codecur, kCodes);
-  }
-  ttyunhilite();
-  ttymove(24, 1);
+  FieldPage page{.labels = kCodeLabels, .fields = kCodeFields.data(), .count = kCodes,
+                 .record = &settings};
+  page.lens = codelen;
+  page.prompt = codeprompt;
+  page.draw = codeshow;
+  codecur = fpedit(page, codecur, codechanged);
   return codechanged;
 }
 

@@ -13,11 +13,13 @@
 #include "pages/header.h"
 #include "company/record.h"
 #include "console/colours.h"
+#include "console/fieldpage.h"
 #include "console/keys.h"
 #include "console/labels.h"
 #include "console/lineedit.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "console/slots.h"
 #include "console/strutil.h"
 #include "dates/dates.h"
 #include "settings/settingsheader.h"
@@ -28,89 +30,42 @@ namespace vx {
 
 namespace {
 
-enum class Input { Text, State, Codes };
-
-// One editable field: where it lives in the record, its question on row 22,
-// how it is asked and its help key.  For text fields the line editor's
+// The fifteen fields in label order.  For text fields the line editor's
 // width is the slot size, so at most slot - 1 characters can be typed.
-struct HeaderField {
-  size_t offset;
-  size_t size;
-  const char* prompt;
-  Input input;
-  const char* helpkey;
+#define VX_SLOT(f) .offset = offsetof(CompanyRecord, f), .size = sizeof(CompanyRecord::f)
+const FieldDef kFields[kHeaderFields] = {
+    {VX_SLOT(name), .prompt = "company name :  ", .helpkey = "c_name"},
+    {VX_SLOT(address1), .prompt = "address line 1:  ", .helpkey = "c_address"},
+    {VX_SLOT(address2), .prompt = "address line 2:  ", .helpkey = "c_address"},
+    {VX_SLOT(city), .prompt = "city:  ", .helpkey = "c_city"},
+    {VX_SLOT(state), .kind = FK_STATE, .prompt = "state:  ", .helpkey = "c_state"},
+    {VX_SLOT(zip), .prompt = "zip code:  ", .helpkey = "c_zip"},
+    {VX_SLOT(siccode), .prompt = "SIC code:  ", .helpkey = "c_sic"},
+    {VX_SLOT(product), .prompt = "product:  ", .helpkey = "c_product"},
+    {VX_SLOT(contact), .prompt = "contact:  ", .helpkey = "c_person"},
+    {VX_SLOT(title), .prompt = "title:  ", .helpkey = "c_title"},
+    {VX_SLOT(dear), .prompt = "dear message:  ", .helpkey = "c_dear"},
+    {VX_SLOT(memo), .prompt = "memo:  ", .helpkey = "c_memo"},
+    {VX_SLOT(phone1), .prompt = "phone 1 number:  ", .helpkey = "c_phone"},
+    {VX_SLOT(phone2), .prompt = "phone 2 number:  ", .helpkey = "c_phone"},
+    {VX_SLOT(codes), .kind = FK_LETTERS, .prompt = "codes:  ", .helpkey = "c_codes",
+     .letters = "A B C D E F G H I J K L"},
 };
+#undef VX_SLOT
 
-#define VX_FIELD(f) offsetof(CompanyRecord, f), sizeof(CompanyRecord::f)
-const HeaderField kFields[kHeaderFields + 1] = {
-    {0, 0, "", Input::Text, ""},
-    {VX_FIELD(name), "company name :  ", Input::Text, "c_name"},
-    {VX_FIELD(address1), "address line 1:  ", Input::Text, "c_address"},
-    {VX_FIELD(address2), "address line 2:  ", Input::Text, "c_address"},
-    {VX_FIELD(city), "city:  ", Input::Text, "c_city"},
-    {VX_FIELD(state), "state:  ", Input::State, "c_state"},
-    {VX_FIELD(zip), "zip code:  ", Input::Text, "c_zip"},
-    {VX_FIELD(siccode), "SIC code:  ", Input::Text, "c_sic"},
-    {VX_FIELD(product), "product:  ", Input::Text, "c_product"},
-    {VX_FIELD(contact), "contact:  ", Input::Text, "c_person"},
-    {VX_FIELD(title), "title:  ", Input::Text, "c_title"},
-    {VX_FIELD(dear), "dear message:  ", Input::Text, "c_dear"},
-    {VX_FIELD(memo), "memo:  ", Input::Text, "c_memo"},
-    {VX_FIELD(phone1), "phone 1 number:  ", Input::Text, "c_phone"},
-    {VX_FIELD(phone2), "phone 2 number:  ", Input::Text, "c_phone"},
-    {VX_FIELD(codes), "codes:  ", Input::Codes, "c_codes"},
-};
-#undef VX_FIELD
-
-constexpr const char* kNav = "hudlr";
-constexpr const char* kCodeList = "A B C D E F G H I J K L";
+constexpr int kCityField = 4;
+constexpr int kCodesField = 15;
 constexpr const char* kShortcutCity = "Brackenford";
 constexpr int kCodesRow = 18;
 
-uint8_t swapnibbles(uint8_t a) { return static_cast<uint8_t>((a << 4) | (a >> 4)); }
-
-char* fieldslot(const HeaderField& f) {
-  return reinterpret_cast<char*>(&curcompany) + f.offset;
-}
-
-// Copies text into a slot of size bytes, cut to size - 1 characters; the
-// rest of the slot is zeroed.
-void setslot(char* slot, size_t size, const char* text) {
-  std::memset(slot, 0, size);
-  std::strncpy(slot, text, size - 1);
-}
-
-// Stores what the operator typed into field i.
-void storefield(int i) {
-  const HeaderField& f = kFields[i];
-  switch (f.input) {
-    case Input::Text:
-      // The city "a" is the shortcut for the town most companies are in.
-      setslot(fieldslot(f), f.size, i == 4 && std::strcmp(inbuf, "a") == 0 ? kShortcutCity : inbuf);
-      break;
-    case Input::State:
-      setslot(fieldslot(f), f.size, inbuf);
-      strupper(fieldslot(f));
-      break;
-    case Input::Codes:
-      curcompany.codes = codesfromletters(inbuf);
-      codelist(curcompany.codes, kCodesRow);
-      break;
-  }
-}
-
-void askfield(int i) {
-  const HeaderField& f = kFields[i];
-  switch (f.input) {
-    case Input::Text:
-      askstr(static_cast<int>(f.size), kNav, nullptr, f.helpkey);
-      break;
-    case Input::State:
-      askstate(kNav, nullptr, f.helpkey);
-      break;
-    case Input::Codes:
-      askletters(kNav, kCodeList, f.helpkey);
-      break;
+// The rules the table does not hold: the city "a" is the shortcut for the
+// town most companies are in, and typed codes become the record's set and
+// are listed again.
+void hdrstored(int field) {
+  if (field == kCityField && std::strcmp(inbuf, "a") == 0) slotput(curcompany.city, kShortcutCity);
+  if (field == kCodesField) {
+    curcompany.codes = codesfromletters(inbuf);
+    codelist(curcompany.codes, kCodesRow);
   }
 }
 
@@ -126,9 +81,9 @@ int hdrsave(const char* question, const char* helpkey, bool adding) {
   int changed = 0;
   if (adding) {
     companyclear(curcompany);
-    setslot(curcompany.city, sizeof curcompany.city, defaultcity().c_str());
-    setslot(curcompany.state, sizeof curcompany.state, defaultstate().c_str());
-    setslot(curcompany.zip, sizeof curcompany.zip, defaultzip().c_str());
+    slotput(curcompany.city, defaultcity().c_str());
+    slotput(curcompany.state, defaultstate().c_str());
+    slotput(curcompany.zip, defaultzip().c_str());
     pageheader("HEADER");
     drawfields();
     codelist(curcompany.codes, kCodesRow);
@@ -180,23 +135,11 @@ int hdrsave(const char* question, const char* helpkey, bool adding) {
 }  // namespace
 
 int hdredit(int first, int& changed) {
-  int field = first;
-  for (;;) {
-    ttyhilite(swapnibbles(colour(COL_GREY)), colour(COL_WHITE), labelrow(kHeaderLabels, field),
-              labelfieldcol(kHeaderLabels, field), fieldlen[field]);
-    ttymsg22(colour(COL_LCYAN), kFields[field].prompt);
-    askfield(field);
-    if (inentered) storefield(field);
-    if (ttyabort) break;
-    if (inentered) {
-      changed = 1;
-      hdrfield(field);
-    }
-    field = nextfield(field, kHeaderFields);
-  }
-  ttyunhilite();
-  ttymove(24, 1);
-  return field;
+  FieldPage page{.labels = kHeaderLabels, .fields = kFields, .count = kHeaderFields,
+                 .record = &curcompany, .lens = fieldlen};
+  page.stored = hdrstored;
+  page.draw = hdrfield;
+  return fpedit(page, first, changed);
 }
 
 int hdrcheck() {

@@ -4,13 +4,13 @@
 // The three indexes are 0 company name, 1 product, 2 SIC code (IX_* of
 // record.h); curindex (startopen.h) names the one in force, and the
 // database's own current index is kept equal to it.
-#include <cstring>
 
 #include "pages/header.h"
 #include "company/record.h"
 #include "console/colours.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "console/slots.h"
 #include "company/companydb.h"
 #include "storage/database.h"
 
@@ -19,12 +19,6 @@ namespace vx {
 namespace {
 
 const char* const kIndexNames[kCompanyIndexes] = {"name", "product", "SIC"};
-
-// Puts key into a slot of size bytes, cut to size - 1 characters.
-void putkey(char* slot, size_t size, const char* key) {
-  std::memset(slot, 0, size);
-  std::strncpy(slot, key, size - 1);
-}
 
 }  // namespace
 
@@ -45,9 +39,9 @@ int hdrindex() {
 int hdrfind(const char* key) {
   CompanyRecord& c = curcompany;
   switch (curindex) {
-    case IX_NAME: putkey(c.name, sizeof c.name, key); break;
-    case IX_PRODUCT: putkey(c.product, sizeof c.product, key); break;
-    case IX_SIC: putkey(c.siccode, sizeof c.siccode, key); break;
+    case IX_NAME: slotput(c.name, key); break;
+    case IX_PRODUCT: slotput(c.product, key); break;
+    case IX_SIC: slotput(c.siccode, key); break;
   }
   return btFind(dbhandle, &curcompany) == 1 ? 1 : 0;
 }

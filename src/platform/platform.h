@@ -72,13 +72,21 @@ class Platform {
   virtual void setcursor(int row, int col) = 0;
   // Makes what putcell/setcursor did visible.
   virtual void present() = 0;
+  // Sends every cell and the cursor to the display again at once, whatever
+  // the backend believes the display already shows (other programs may
+  // have written over it).  The default does nothing: a display that only
+  // this program writes to needs no repaint.
+  virtual void repaintall() {}
   // The text video mode: 3 colour, 7 monochrome.
   virtual int videomode() = 0;
   virtual void setvideomode(int mode) = 0;
 
   // --- speaker and timer (ticks of 18.2 Hz) ---
-  // Plays a tone of the timer divisor for n ticks; the time is waited.
+  // Plays a tone of the timer divisor for n ticks.  A backend that can play
+  // the tone's length waits it (the scripted backend's clock moves on); the
+  // terminal, which has only its bell, rings it and returns at once.
   virtual void tone(unsigned divisor, unsigned ticks) = 0;
+  // Waits n ticks, on every backend.
   virtual void waitticks(unsigned ticks) = 0;
 
   // --- clock ---

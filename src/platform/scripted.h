@@ -86,6 +86,8 @@ class ScriptedPlatform : public Platform {
   const std::string& serialbytes(int port) { return serial_[port]; }
   const std::string& printerbytes(int port) { return printer_[port]; }
   int presents() const { return presents_; }
+  // How many times repaintall was called.
+  int repaints() const { return repaints_; }
   bool consoleisopen() const { return open_; }
   bool breakcheck() const { return breakcheck_; }
   // Runs the shutdown hook, as a SIGTERM would.
@@ -104,6 +106,7 @@ class ScriptedPlatform : public Platform {
     curcol_ = col;
   }
   void present() override { ++presents_; }
+  void repaintall() override { ++repaints_; }
   int videomode() override { return mode_; }
   void setvideomode(int mode) override { mode_ = mode; }
   void tone(unsigned divisor, unsigned ticks) override;
@@ -143,6 +146,7 @@ class ScriptedPlatform : public Platform {
   int currow_ = 0, curcol_ = 0;
   int mode_ = 3;
   int presents_ = 0;
+  int repaints_ = 0;
   bool open_ = false;
   bool console_ = true;
   bool breakcheck_ = true;

@@ -1,18 +1,23 @@
 // Terminal backend: console life cycle, the display and the host services.
 //
 // The backend keeps its own copy of the 2000 cells it was given, so that a
-// resize (or a change of video mode) can repaint everything without asking
-// the console.  Cells are drawn into the library's window at once and reach
-// the terminal at present().  Rows and columns are 0-based.
+// resize (or a change of video mode, or the console's repaint) can repaint
+// everything without asking the console.  Cells are drawn into the
+// library's window at once and reach the terminal at present().  While the
+// terminal is smaller than 80x25 the cells are only kept, and a one-line
+// notice stands in for the screen until it is big enough again.  Rows and
+// columns are 0-based.
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/posixhost.h"
 #include "platform/terminal.h"
@@ -23,8 +28,11 @@ namespace vx {
 
 namespace {
 
-constexpr const char* kTooSmall = "screen must be at least 80 by 25";
 constexpr int kEscDelayMs = 50;
+// How long start-up waits for the terminal to take the size it was asked
+// for, and how often it looks.
+constexpr int kGrowWaitMs = 600;
+constexpr int kGrowPollMs = 20;
 
 // The terminal's size from the kernel, when the output is a terminal.
 bool kernelsize(int& rows, int& cols) {
@@ -36,18 +44,61 @@ bool kernelsize(int& rows, int& cols) {
   return true;
 }
 
+bool bigenough(int rows, int cols) { return rows >= kScreenRows && cols >= kScreenCols; }
+
+// True when TERM names a terminal that takes xterm's window-size request
+// (or a multiplexer, which ignores it harmlessly).  Other terminals are not
+// sent sequences they may not know.
+bool takesresize() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr) return false;
+  static const char* const kFamilies[] = {"xterm", "rxvt", "vte",  "gnome", "konsole", "putty",
+                                          "kitty", "foot", "alacritty", "wezterm", "st-", "tmux",
+                                          "screen"};
+  for (const char* f : kFamilies)
+    if (std::strncmp(term, f, std::strlen(f)) == 0) return true;
+  return false;
+}
+
+// Asks the terminal to grow to at least 80x25 (keeping a larger width or
+// height) with the window-size control sequence, then waits a little for
+// the new size to reach the kernel.  rows and cols are the size then.
+void asktogrow(int& rows, int& cols) {
+  if (!takesresize()) return;
+  char request[32];
+  std::snprintf(request, sizeof request, "\033[8;%d;%dt", rows > kScreenRows ? rows : kScreenRows,
+                cols > kScreenCols ? cols : kScreenCols);
+  std::fputs(request, stdout);
+  std::fflush(stdout);
+  for (int waited = 0; waited < kGrowWaitMs; waited += kGrowPollMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kGrowPollMs));
+    if (kernelsize(rows, cols) && bigenough(rows, cols)) return;
+  }
+}
+
 }  // namespace
+
+std::string toosmallmessage(int rows, int cols) {
+  return "screen must be at least 80 by 25 (it is " + std::to_string(cols) + " by " +
+         std::to_string(rows) + "): enlarge the window";
+}
 
 std::unique_ptr<Platform> maketerminalplatform() { return std::make_unique<TerminalPlatform>(); }
 
-TerminalPlatform::~TerminalPlatform() { consoleclose(); }
+TerminalPlatform::~TerminalPlatform() {
+  closeports();
+  consoleclose();
+}
 
 std::string TerminalPlatform::consoleopen() {
   if (open_) return "";
   // Before the library starts: it then leaves SIGTERM to us.
   hostcatchsignals();
   int rows = 0, cols = 0;
-  if (kernelsize(rows, cols) && (rows < kScreenRows || cols < kScreenCols)) return kTooSmall;
+  if (kernelsize(rows, cols) && !bigenough(rows, cols)) {
+    asktogrow(rows, cols);
+    if (!bigenough(rows, cols)) return toosmallmessage(rows, cols);
+  }
 
   // Only the character type follows the user's locale; numbers and the
   // like stay in the C locale for the rest of the program.
@@ -57,13 +108,15 @@ std::string TerminalPlatform::consoleopen() {
   SCREEN* s = newterm(nullptr, stdout, stdin);
   if (s == nullptr) return "terminal type not known";
   set_term(s);
-  if (LINES < kScreenRows || COLS < kScreenCols) {
+  if (!bigenough(LINES, COLS)) {
+    const std::string why = toosmallmessage(LINES, COLS);
     endwin();
     delscreen(s);
-    return kTooSmall;
+    return why;
   }
   screen_ = s;
   open_ = true;
+  small_ = false;
 
   if (breakcheck_) {
     cbreak();
@@ -154,6 +207,10 @@ void TerminalPlatform::drawcell(int row, int col) {
 
 void TerminalPlatform::repaint() {
   if (!open_) return;
+  if (small_) {
+    shownotice();
+    return;
+  }
   werase(stdscr);
   for (int r = 0; r < kScreenRows; ++r)
     for (int c = 0; c < kScreenCols; ++c) drawcell(r, c);
@@ -162,10 +219,29 @@ void TerminalPlatform::repaint() {
   wrefresh(stdscr);
 }
 
+bool TerminalPlatform::sizechanged() {
+  small_ = !bigenough(LINES, COLS);
+  repaint();
+  return small_;
+}
+
+void TerminalPlatform::shownotice() {
+  const std::string full = toosmallmessage(LINES, COLS);
+  const std::string text =
+      static_cast<int>(full.size()) <= COLS ? full : "enlarge the window to 80 by 25";
+  werase(stdscr);
+  mvwaddnstr(stdscr, 0, 0, text.c_str(), COLS);
+  wmove(stdscr, 0, 0);
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+}
+
+void TerminalPlatform::repaintall() { repaint(); }
+
 void TerminalPlatform::putcell(int row, int col, uint16_t cell) {
   if (row < 0 || row >= kScreenRows || col < 0 || col >= kScreenCols) return;
   cells_[row * kScreenCols + col] = cell;
-  if (open_) drawcell(row, col);
+  if (open_ && !small_) drawcell(row, col);
 }
 
 void TerminalPlatform::setcursor(int row, int col) {
@@ -175,7 +251,7 @@ void TerminalPlatform::setcursor(int row, int col) {
 }
 
 void TerminalPlatform::present() {
-  if (!open_) return;
+  if (!open_ || small_) return;
   wmove(stdscr, currow_, curcol_);
   wrefresh(stdscr);
 }
@@ -186,11 +262,11 @@ void TerminalPlatform::setvideomode(int mode) {
   repaint();
 }
 
-void TerminalPlatform::tone(unsigned divisor, unsigned ticks) {
+void TerminalPlatform::tone(unsigned divisor, unsigned /*ticks*/) {
   // The terminal has one sound: the bell stands for the error bell and the
-  // alert; clicks and other tones stay silent.
+  // alert; clicks and other tones stay silent.  The bell has no length to
+  // wait, so the keyboard is never held up by it.
   if (open_ && (divisor == 18000 || divisor == 8000)) beep();
-  hostsleepticks(ticks);
 }
 
 void TerminalPlatform::waitticks(unsigned ticks) { hostsleepticks(ticks); }
@@ -220,6 +296,7 @@ void TerminalPlatform::writeout(const std::string& text) {
 }
 
 void TerminalPlatform::exitprocess(int status) {
+  closeports();
   consoleclose();
   std::fflush(stdout);
   std::exit(status);

@@ -7,8 +7,11 @@
 // library shows through this header.
 //
 // Behaviour worth knowing:
-// - consoleopen refuses a terminal smaller than 80x25 with
-//   "screen must be at least 80 by 25" and leaves the terminal untouched;
+// - consoleopen first asks a terminal smaller than 80x25 to grow (the
+//   xterm window-size request, sent only where TERM names a terminal that
+//   knows it) and waits briefly for the new size.  A terminal still too
+//   small is refused with "screen must be at least 80 by 25 (it is 80 by
+//   24): enlarge the window" (its real size) and otherwise left untouched;
 //   an unknown terminal type gives "terminal type not known".
 // - The video mode is 3 on a terminal with colours, 7 without (3 until the
 //   console is first opened); setvideomode is remembered, and mode 7 shows
@@ -17,15 +20,23 @@
 //   (13), Ctrl-J (10), Backspace (^H and DEL both 8); Ctrl-C, Ctrl-Z and
 //   Ctrl-\ are keys while break checking is off (the default).  An Esc
 //   followed at once by a character (Alt-letter), characters outside 7-bit
-//   ASCII and keys the PC has no code for are dropped.
-// - A resize repaints the whole screen from the backend's copy of the cells.
+//   ASCII and keys the PC has no code for are dropped.  The common xterm
+//   and VT220 sequences of these keys work whatever TERM says, unless the
+//   description gives them another meaning.
+// - A resize repaints the whole screen from the backend's copy of the cells,
+//   and so does repaintall (the console's Ctrl-Z).  While the terminal is
+//   below 80x25 a one-line notice stands in for the screen; drawing goes
+//   on unseen, and keys are held back, unread by the program, until it is
+//   big enough again and repainted.
 // - tone: divisors 18000 (error bell) and 8000 (alert) ring the terminal
-//   bell, others are silent; the duration is always waited.
+//   bell, others are silent; tone returns at once (waitticks waits).
 // - SIGHUP and SIGTERM end the session at the next key wait or key poll:
 //   the shutdown hook runs if one is set, else the console is closed and
 //   the process ends with status 1.
-// - Serial and printer ports are not connected yet: serialinit and
-//   serialsend report kSerialTimeout, printer calls kPrinterIoError.
+// - Serial lines and printers are those of serialline.h and printerport.h
+//   (named by VELDRIX_COM1..4 and VELDRIX_LPT1..3); they are closed when the
+//   process ends through exitprocess or the end-of-session signals, and
+//   when the platform is destroyed.
 #pragma once
 
 #include <memory>

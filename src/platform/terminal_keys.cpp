@@ -3,8 +3,12 @@
 // The terminal library turns the escape sequences of the terminal's
 // description into key codes; this file turns those into the PC keyboard's
 // character and scan codes, and drops what a PC keyboard could not give:
-// Alt-letter (Esc followed at once by a character), escape sequences the
-// description does not name, and characters outside 7-bit ASCII.
+// Alt-letter (Esc followed at once by a character), escape sequences that
+// neither the description nor the common fallbacks below name, and
+// characters outside 7-bit ASCII.
+//
+// A change of size repaints; below 80x25 a notice stands in for the screen
+// and keys are held back until the terminal is big enough again.
 //
 // Waiting is done in slices of kSliceMs so that a SIGHUP or SIGTERM noted by
 // the signal handler is acted on within that time.
@@ -20,26 +24,50 @@ namespace vx {
 namespace {
 
 constexpr int kSliceMs = 200;
+// Keys held at most while the terminal is too small.
+constexpr size_t kHeldMax = 256;
 // How long the rest of an unknown escape sequence may take to arrive.
 constexpr int kSequenceMs = 50;
 
-// Keys named by terminfo capabilities outside the standard set, with the
-// sequences terminals commonly send for them when their description lacks
-// the name.  The Home and End lines cover terminals whose description
-// names one form while the terminal (or a multiplexer in between) sends
-// another.
+// Keys by the sequences terminals commonly send for them, bound in the
+// order listed.  cap names a terminfo capability outside the standard set
+// whose sequence (where the description has it) means this key too.  The
+// sequences are those of xterm and the VT220 and their followers; they are
+// bound whatever the terminal type says, so a description that lacks a key
+// (TERM=vt100 has no PgUp) or names one form while the terminal (or a
+// multiplexer in between) sends another still gives the key.  A sequence
+// the description names itself keeps the description's meaning, and one
+// that would clash with a named sequence (one a prefix of the other) is left
+// out.
 struct NamedKey {
   const char* cap;  // extended capability name, or nullptr
-  const char* sequences[3];
+  const char* sequences[4];
   uint8_t scan;
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"kLFT5", {"\033[1;5D", nullptr, nullptr}, 115},      // Ctrl-Left
-    {"kRIT5", {"\033[1;5C", nullptr, nullptr}, 116},      // Ctrl-Right
-    {"kEND5", {"\033[1;5F", nullptr, nullptr}, 117},      // Ctrl-End
-    {nullptr, {"\033[1~", "\033[H", "\033OH"}, 71},       // Home
-    {nullptr, {"\033[4~", "\033[F", "\033OF"}, 79},       // End
+    {"kLFT5", {"\033[1;5D", nullptr, nullptr, nullptr}, 115},   // Ctrl-Left
+    {"kRIT5", {"\033[1;5C", nullptr, nullptr, nullptr}, 116},   // Ctrl-Right
+    {"kEND5", {"\033[1;5F", nullptr, nullptr, nullptr}, 117},   // Ctrl-End
+    {nullptr, {"\033[1~", "\033[H", "\033OH", "\033[7~"}, 71},  // Home
+    {nullptr, {"\033[4~", "\033[F", "\033OF", "\033[8~"}, 79},  // End
+    {nullptr, {"\033[5~", nullptr, nullptr, nullptr}, 73},      // PgUp
+    {nullptr, {"\033[6~", nullptr, nullptr, nullptr}, 81},      // PgDn
+    {nullptr, {"\033[3~", nullptr, nullptr, nullptr}, 83},      // Del
+    {nullptr, {"\033[A", "\033OA", nullptr, nullptr}, 72},     // Up
+    {nullptr, {"\033[B", "\033OB", nullptr, nullptr}, 80},     // Down
+    {nullptr, {"\033[C", "\033OC", nullptr, nullptr}, 77},     // Right
+    {nullptr, {"\033[D", "\033OD", nullptr, nullptr}, 75},     // Left
+    {nullptr, {"\033OP", "\033[11~", nullptr, nullptr}, 59},   // F1
+    {nullptr, {"\033OQ", "\033[12~", nullptr, nullptr}, 60},   // F2
+    {nullptr, {"\033OR", "\033[13~", nullptr, nullptr}, 61},   // F3
+    {nullptr, {"\033OS", "\033[14~", nullptr, nullptr}, 62},   // F4
+    {nullptr, {"\033[15~", nullptr, nullptr, nullptr}, 63},     // F5
+    {nullptr, {"\033[17~", nullptr, nullptr, nullptr}, 64},     // F6
+    {nullptr, {"\033[18~", nullptr, nullptr, nullptr}, 65},     // F7
+    {nullptr, {"\033[19~", nullptr, nullptr, nullptr}, 66},     // F8
+    {nullptr, {"\033[20~", nullptr, nullptr, nullptr}, 67},     // F9
+    {nullptr, {"\033[21~", nullptr, nullptr, nullptr}, 68},     // F10
 };
 
 // A key code no sequence is bound to, above the library's own and those it
@@ -70,14 +98,13 @@ void TerminalPlatform::bindkeys() {
       }
     }
     for (const char* seq : k.sequences) {
-      if (seq == nullptr) continue;
-      int code = key_defined(seq);
-      if (code == 0) {
-        code = freekeycode(mine);
-        if (code == 0 || define_key(seq, code) != OK) continue;
-        mine.push_back(code);
-      }
-      if (code > 0) bound_.push_back(Bound{code, k.scan});
+      // Named by the description (its meaning stands) or clashing with a
+      // named sequence: left as it is.
+      if (seq == nullptr || key_defined(seq) != 0) continue;
+      const int code = freekeycode(mine);
+      if (code == 0 || define_key(seq, code) != OK) continue;
+      mine.push_back(code);
+      bound_.push_back(Bound{code, k.scan});
     }
   }
 }
@@ -163,7 +190,7 @@ TerminalPlatform::Take TerminalPlatform::takekey(int ms, RawKey& out) {
     case Event::none:
       return Take::nothing;
     case Event::resize:
-      repaint();
+      sizechanged();
       return Take::dropped;
     case Event::function:
       return functionkey(e.value, out);
@@ -200,13 +227,17 @@ TerminalPlatform::Take TerminalPlatform::takekey(int ms, RawKey& out) {
     if (shutdownhook_ != nullptr) shutdownhook_();
   }
   // The hook normally ends the process itself; if it returns, end here.
+  closeports();
   consoleclose();
   std::exit(1);
 }
 
+// While the terminal is too small nothing is delivered: keys read then are
+// held, in order, and given out once it is big enough again (beyond
+// kHeldMax they are dropped).
 RawKey TerminalPlatform::waitkey() {
   for (;;) {
-    if (!ready_.empty()) {
+    if (!small_ && !ready_.empty()) {
       const RawKey k = ready_.front();
       ready_.pop_front();
       return k;
@@ -214,22 +245,23 @@ RawKey TerminalPlatform::waitkey() {
     if (hostsignalled()) endsession();
     if (!open_) return RawKey{27, 0};
     RawKey k;
-    if (takekey(kSliceMs, k) == Take::key) return k;
+    if (takekey(kSliceMs, k) == Take::key) {
+      if (!small_ && ready_.empty()) return k;
+      if (ready_.size() < kHeldMax) ready_.push_back(k);
+    }
   }
 }
 
 bool TerminalPlatform::keywaiting() {
-  if (!ready_.empty()) return true;
+  if (!small_ && !ready_.empty()) return true;
   if (hostsignalled()) endsession();
   if (!open_) return false;
   for (;;) {
     RawKey k;
     const Take t = takekey(0, k);
-    if (t == Take::nothing) return false;
-    if (t == Take::key) {
-      ready_.push_back(k);
-      return true;
-    }
+    if (t == Take::nothing) return !small_ && !ready_.empty();
+    if (t == Take::key && ready_.size() < kHeldMax) ready_.push_back(k);
+    if (!small_ && !ready_.empty()) return true;
   }
 }
 

@@ -13,11 +13,17 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/printerport.h"
+#include "platform/serialline.h"
 #include "platform/terminal_attr.h"
 
 struct screen;  // the terminal library's SCREEN
 
 namespace vx {
+
+// "screen must be at least 80 by 25 (it is C by R): enlarge the window"
+// for a terminal of rows x cols.
+std::string toosmallmessage(int rows, int cols);
 
 class TerminalPlatform : public Platform {
  public:
@@ -33,6 +39,7 @@ class TerminalPlatform : public Platform {
   void putcell(int row, int col, uint16_t cell) override;
   void setcursor(int row, int col) override;
   void present() override;
+  void repaintall() override;
   int videomode() override { return mode_; }
   void setvideomode(int mode) override;
   void tone(unsigned divisor, unsigned ticks) override;
@@ -62,7 +69,13 @@ class TerminalPlatform : public Platform {
 
   // --- display (terminal.cpp) ---
   void drawcell(int row, int col);
+  // Redraws every cell and the cursor from cells_ (the notice instead while
+  // the terminal is too small), the terminal forgetting what it shows.
   void repaint();
+  // Takes the terminal's new size: notes whether it is too small and
+  // repaints (the screen or the notice).  Returns true when too small.
+  bool sizechanged();
+  void shownotice();
   void choosecolours();
   short pairfor(int fg, int bg);
 
@@ -74,6 +87,10 @@ class TerminalPlatform : public Platform {
   Take functionkey(int code, RawKey& out);
   void dropsequence(int introducer);
   [[noreturn]] void endsession();
+
+  // --- serial and printer ports (terminal_ports.cpp) ---
+  // Closes the serial lines and printers; at the end of a run.
+  void closeports();
 
   screen* screen_ = nullptr;
   bool open_ = false;
@@ -91,6 +108,9 @@ class TerminalPlatform : public Platform {
   short nextpair_ = 1;
 
   bool breakcheck_ = false;  // Ctrl-C etc. as signals (true) or keys
+  // The terminal is smaller than 80x25: the notice is shown, cells are only
+  // kept, and keys read are held in ready_ until it is big enough again.
+  bool small_ = false;
   bool ending_ = false;      // endsession is running
 
   // Keys the library reports by codes chosen at run time (Ctrl-Left and
@@ -102,6 +122,9 @@ class TerminalPlatform : public Platform {
   std::vector<Bound> bound_;
   Event held_;                // an event read ahead and put back
   std::deque<RawKey> ready_;  // keys found by keywaiting, not yet taken
+
+  SerialLines serial_;
+  PrinterPorts printers_;
 };
 
 }  // namespace vx

@@ -74,11 +74,6 @@ int settingscreate(const char* path, const SettingsHeader& s) {
 
 namespace {
 
-void putslot(char* slot, size_t size, const char* text) {
-  std::memset(slot, 0, size);
-  std::strncpy(slot, text, size - 1);
-}
-
 struct DefaultCode {
   const char* desc;
   uint8_t bytes[6];
@@ -110,14 +105,9 @@ void settingsdefaults(SettingsHeader& s) {
   s.tone = 1;
   s.ibmprinter = 0;
   for (int i = 0; i < kPrinterCodes; ++i) {
-    putslot(s.prcodes[i].desc, sizeof s.prcodes[i].desc, kDefaultCodes[i].desc);
+    slotput(s.prcodes[i].desc, kDefaultCodes[i].desc);
     std::memcpy(s.prcodes[i].code, kDefaultCodes[i].bytes, sizeof s.prcodes[i].code);
   }
-}
-
-std::string slottext(const char* slot, size_t size) {
-  if (size == 0) return {};
-  return std::string(slot, strnlen(slot, size - 1));
 }
 
 std::string codename(int i) {

@@ -48,6 +48,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/slots.h"
+
 namespace vx {
 
 static_assert(std::endian::native == std::endian::little,
@@ -190,9 +192,7 @@ void settingsdefaults(SettingsHeader& s);
 // The block comes from a file and is not trusted: a text slot without its
 // terminating zero is read up to the end of its slot, never further.
 
-// The text in a slot of size bytes: its characters up to the first zero, at
-// most size - 1 of them.
-std::string slottext(const char* slot, size_t size);
+// (slottext, console/slots.h.)
 
 // Name of code i (0 = A ... 14 = O); "" for i outside 0..14.
 std::string codename(int i);

@@ -31,10 +31,12 @@ namespace {
 
 constexpr const char* kNotice = "Companies, contacts, calls and letters - all in one place";
 constexpr const char* kContactHeading = "For product information contact: ";
+// Short on purpose: the heading and these lines are typed out at 2 ticks a
+// character, and together they must take under 5 seconds.
 constexpr const char* kContact[3] = {
-    "The VELDRIX product desk",
-    "Ask for the information sheet with your copy",
-    "or press F10 at any prompt",
+    "your dealer",
+    "",
+    "",
 };
 constexpr const char* kPrompt = "Press any key to continue, F1 for a short tutorial -";
 
@@ -68,12 +70,17 @@ void drawlogo() {
 }  // namespace
 
 void typeout(int attr, const char* text) {
-  for (const char* p = text; *p != 0; ++p) {
+  const char* p = text;
+  for (; *p != 0 && !platform().keywaiting(); ++p) {
     ttyputc(attr, static_cast<unsigned char>(*p));
     ttyrefresh();
     if (*p != ' ') platform().tone(kClickDivisor, 0);
     platform().waitticks(kTypeTicks);
   }
+  if (*p == 0) return;
+  // A key is waiting: the operator has seen enough, the rest goes at once.
+  for (; *p != 0; ++p) ttyputc(attr, static_cast<unsigned char>(*p));
+  ttyrefresh();
 }
 
 void intro() {
@@ -97,7 +104,9 @@ void intro() {
   ttymove(20, 18);
   typeout(colour(COL_LGREEN), kContact[2]);
 
-  platform().tone(kReadyDivisor, kReadyTicks);
+  // A key pressed during the typeout is the answer to the prompt: it is
+  // still waiting, and ttywait takes it at once.
+  if (!platform().keywaiting()) platform().tone(kReadyDivisor, kReadyTicks);
   ttymsg23(colour(COL_LCYAN), kPrompt);
   ttywait("intro");
   if (ttyabort) quit();

@@ -14,14 +14,19 @@ constexpr int kLogoRows = 8;
 extern const char* const intrologo[kLogoRows];
 
 // The intro screen: logo with its shadow, name and version, notice, the
-// contact block typed out, a short tone, then "Press any key to continue,
-// F1 for a short tutorial -" and one key (F1 there shows the "intro" help
-// and the wait goes on).  Returns on any key but ESC or Tab; those call quit.
+// contact block typed out (under 5 seconds), a short tone, then "Press any
+// key to continue, F1 for a short tutorial -" and one key (F1 there shows
+// the "intro" help and the wait goes on).  Returns on any key but ESC or
+// Tab; those call quit.  A key pressed during the typeout ends the effect
+// (the rest of the block shows at once, no tone) and is the prompt's key,
+// so one key, or ESC, gets past the intro at once.
 void intro();
 
 // Writes text at the cursor in attr with the typewriter effect: each
 // character is put and refreshed, a click sounds for each one that is not a
-// blank, and every character, blank or not, takes 2 ticks.
+// blank, and every character, blank or not, takes 2 ticks.  Once a key is
+// waiting (checked before each character) the rest of the text is put at
+// once, without clicks or waits, and refreshed; the key is left waiting.
 // REQUIRES: text != nullptr.
 void typeout(int attr, const char* text);
 

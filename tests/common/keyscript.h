@@ -22,6 +22,9 @@ constexpr int kRight = 77;
 constexpr int kDown = 80;
 constexpr int kPgDn = 81;
 constexpr int kDel = 83;
+constexpr int kCLeft = 115;
+constexpr int kCRight = 116;
+constexpr int kCEnd = 117;
 
 // One step of a key script: a run of character keys, or one extended key.
 struct Key {

@@ -126,6 +126,8 @@ TEST_F(HotKeyTest, CtrlZRewritesTheScreen) {
   EXPECT_EQ(ttygetkey(), 'k');
   // Every non-zero cell again: rows 1-24 and the clock drawn by the reads.
   EXPECT_EQ(sp.puts().size(), 24u * 80u + 7u);
+  // and the platform is told to repaint the display itself, once.
+  EXPECT_EQ(sp.repaints(), 1);
 }
 
 TEST_F(HotKeyTest, F2SavesTheScreenAndReadsOn) {

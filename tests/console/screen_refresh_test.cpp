@@ -146,9 +146,12 @@ TEST_P(RefreshTest, RedrawRewritesTheWholeScreen) {
   // Rows 1-24 and the six status characters; the rest of row 25 has never
   // been drawn and is all zero, as the forgotten shadow is.
   EXPECT_EQ(sp.puts().size(), 24u * 80u + 6u);
+  // The display is repainted after the cells reached the platform.
+  EXPECT_EQ(sp.repaints(), 1);
   sp.clearputs();
   ttyrefresh();
   EXPECT_TRUE(sp.puts().empty());
+  EXPECT_EQ(sp.repaints(), 1);  // a plain refresh repaints nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RefreshTest, ::testing::Bool(),

@@ -2,6 +2,7 @@
 // today is Monday 5 January 1987, 09:00:00.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "dates/dates.h"
@@ -41,7 +42,9 @@ TEST_F(DateParse, NumericForms) {
       {"61587", civil(1987, 6, 15)},
       {"061587", civil(1987, 6, 15)},
       {"022988", civil(1988, 2, 29)},
-      {"010100", 1},  // a two-digit year is always 19yy
+      {"010100", civil(2000, 1, 1)},  // 1987 - 79 .. 1987 + 20 holds 2000, not 1900
+      {"010107", civil(2007, 1, 1)},
+      {"010108", civil(1908, 1, 1)},
       {"6152005", civil(2005, 6, 15)},
       {"06152005", civil(2005, 6, 15)},
       {"12312078", vx::kLastDay},
@@ -123,11 +126,11 @@ TEST_F(DateParse, InvalidOffsets) {
       {"+12345", 0},  // four digits at most: the fifth starts no offset
       {"31jan+1m", 0},
       {"31mar87+1m", 0},
-      {"1jan00-1d", 0},
+      {"1jan1900-1d", 0},
       {"31dec2078+1d", 0},
       {"31dec2078+mon", 0},
-      {"1jan00-sun", 0},
-      {"15jan00-1m", 0},
+      {"1jan1900-sun", 0},
+      {"15jan1900-1m", 0},
       {"15dec2078+1m", 0},
       {"+200y", 0},
       {"-88y", 0},
@@ -159,6 +162,48 @@ TEST_F(DateParse, FollowsTodayNotTheClock) {
   EXPECT_EQ(vx::dateparse("3mar"), civil(1988, 3, 3));
   EXPECT_EQ(vx::dateparse("."), civil(1988, 2, 10));
   EXPECT_EQ(vx::dateparse("+fri"), civil(1988, 2, 12));
+}
+
+// A two-digit year is the year ending in those digits within today's year
+// - 79 .. + 20, the window kept inside 1900..2078.  Each row is a today and
+// what yy becomes, read in both the numeric and the month-name form.
+TEST_F(DateParse, TwoDigitYearsFollowToday) {
+  struct Case {
+    int todayyear;
+    int yy;
+    int expect;  // the full year
+  } cases[] = {
+      {2026, 26, 2026}, {2026, 46, 2046}, {2026, 47, 1947}, {2026, 87, 1987},
+      {2026, 0, 2000},  {2026, 99, 1999},
+      {1987, 87, 1987}, {1987, 7, 2007},  {1987, 8, 1908},  {1987, 0, 2000},
+      {1988, 8, 2008},  {1988, 9, 1909},
+      // today early in the range: the window starts at 1900
+      {1900, 0, 1900},  {1900, 50, 1950}, {1900, 99, 1999},
+      {1979, 0, 1900},  {1979, 99, 1999}, {1980, 0, 2000},  {1980, 99, 1999},
+      // today late in the range: the window ends at 2078
+      {2058, 78, 2078}, {2058, 79, 1979}, {2059, 79, 1979}, {2059, 80, 1980},
+      {2078, 78, 2078}, {2078, 79, 1979}, {2078, 0, 2000},  {2078, 99, 1999},
+  };
+  for (const Case& c : cases) {
+    vx::setday(civil(c.todayyear, 3, 10));
+    char numeric[8], named[12];
+    std::snprintf(numeric, sizeof numeric, "0615%02d", c.yy);
+    std::snprintf(named, sizeof named, "15 Jun %02d", c.yy);
+    EXPECT_EQ(vx::dateparse(numeric), civil(c.expect, 6, 15)) << "today in " << c.todayyear << ": " << numeric;
+    EXPECT_EQ(vx::dateparse(named), civil(c.expect, 6, 15)) << "today in " << c.todayyear << ": " << named;
+  }
+  // Four-digit years are taken as they stand, whatever today is.
+  vx::setday(civil(2026, 3, 10));
+  EXPECT_EQ(vx::dateparse("06151926"), civil(1926, 6, 15));
+  EXPECT_EQ(vx::dateparse("15jun2046"), civil(2046, 6, 15));
+  // The change-of-date screen's own examples name the coming December.
+  EXPECT_EQ(vx::dateparse("122226"), civil(2026, 12, 22));
+  EXPECT_EQ(vx::dateparse("22 Dec 26"), civil(2026, 12, 22));
+  // 29 February of a two-digit year is checked in the year it became.
+  vx::setday(civil(1987, 1, 5));
+  EXPECT_EQ(vx::dateparse("022900"), civil(2000, 2, 29));
+  vx::setday(civil(1900, 1, 1));
+  EXPECT_EQ(vx::dateparse("022900"), 0);  // 1900 is not a leap year
 }
 
 TEST_F(DateParse, DateTimeParse) {

@@ -5,8 +5,12 @@
 // colour indices, 3 reverse and blink samples, 5 the 24 line-drawing codes,
 // 7-11 the two boxes, 13-15 the last key (code, count, raw keys), 23 and 24
 // the message and status lines.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -29,7 +34,6 @@ namespace {
 
 const std::string kTermcheck = VX_BINARY_DIR "/termcheck";
 constexpr const char* kTitle = "VELDRIX terminal check";
-constexpr const char* kTooSmall = "screen must be at least 80 by 25";
 
 // The shell command of a pane: termcheck with TERM and any extra
 // environment, then its exit status, then a pause that keeps the pane.
@@ -180,6 +184,26 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TermcheckKeys, ::testing::Values("tmux-256co
                            return std::string(info.param).substr(0, 4);
                          });
 
+// The vt100 description lacks PgUp, PgDn, Home, End, Del and F5-F10: the
+// backend's fallbacks for the common sequences give them all the same.
+TEST_F(Termcheck, WhereTheDescriptionLacksKeysTheCommonSequencesStillWork) {
+  open("vt100");
+  const KeyCase cases[] = {
+      {{"PPage"}, "", 173, "e73"},          {{"NPage"}, "", 181, "e81"},
+      {{"Home"}, "", 171, "e71"},           {{"End", "z"}, "", 'z', "e79 c122"},
+      {{"DC"}, "", 183, "e83"},             {{"F5", "z"}, "", 'z', "e63 c122"},
+      {{"F9"}, "", -7, "e67"},              {{"F10"}, "", -4, "e68"},
+      {{"F1"}, "", -3, "e59"},              {{"Up"}, "", 172, "e72"},
+      {{"C-Left"}, "", 215, "e115"},        {{"Escape"}, "", 27, "c27"},
+  };
+  for (const KeyCase& k : cases) {
+    SCOPED_TRACE(k.keys[0]);
+    const std::vector<std::string> s = press(k.keys, k.literal);
+    EXPECT_EQ(field(s, 13), std::to_string(k.code));
+    EXPECT_EQ(field(s, 15), k.raw);
+  }
+}
+
 // --- screen ---
 
 TEST_F(Termcheck, ScreenShowsTextAndBoxesWhereTheyBelong) {
@@ -307,19 +331,28 @@ TEST_F(Termcheck, ResizeRepaintsTheWholeScreenAtTheTopLeft) {
       &s));
   for (size_t r = 25; r < s.size(); ++r) EXPECT_EQ(s[r], "") << "row " << r;
 
-  // Drawing goes on in a window too small; then the terminal forgets all it
-  // showed (a reset), so what comes back after growing to 80x25 again is
-  // the backend's own repaint.
+  // Below 80x25 a notice stands in for the screen, the real size in it
+  // where the line fits, a short form where it does not.
+  tmux_.tmux("resize-window -t t -x 80 -y 24");
+  EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) {
+    return sc.size() == 24 && row(sc, 0) == "screen must be at least 80 by 25 (it is 80 by 24): enlarge the window";
+  }, &s)) << row(s, 0);
   tmux_.tmux("resize-window -t t -x 60 -y 20");
-  EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) { return sc.size() == 20; }));
-  // A key read after the shrink: the program has taken the small size.
-  EXPECT_EQ(field(press({"z"}), 14), "2");
-  std::vector<std::string> expected = before;
-  expected[14] = "count:   2";
+  EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) {
+    return sc.size() == 20 && row(sc, 0) == "enlarge the window to 80 by 25" &&
+           std::all_of(sc.begin() + 1, sc.end(), [](const std::string& l) { return l.empty(); });
+  }, &s)) << row(s, 0);
+  // A key typed now is held, not acted on: the notice stays.  Then the
+  // terminal forgets all it showed (a reset), so what comes back after
+  // growing to 80x25 again is the backend's own repaint, and then the held
+  // key is read.
+  tmux_.keys("t", {"z"});
   tmux_.tmux("send-keys -R -t t");
   EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) {
     return std::all_of(sc.begin(), sc.end(), [](const std::string& l) { return l.empty(); });
   }));
+  std::vector<std::string> expected = before;
+  expected[14] = "count:   2";
   tmux_.tmux("resize-window -t t -x 80 -y 25");
   EXPECT_TRUE(tmux_.waitscreen("t", [&](const auto& sc) { return sc == expected; }, &s));
   for (size_t r = 0; r < expected.size() && r < s.size(); ++r)
@@ -443,14 +476,77 @@ TEST_P(TermcheckRefusal, ConsoleIsRefusedWithTheMessageAndTheTerminalLeftAlone) 
   EXPECT_EQ(tmux_.format("t", "#{alternate_on}"), "0");
 }
 
+// tmux takes no window-size request from its panes, so the grow request
+// sent first changes nothing here (a terminal that grows: see below).
 const RefusalCase kRefusalCases[] = {
-    {79, 24, "", kTooSmall},
-    {79, 25, "", kTooSmall},
-    {80, 24, "", kTooSmall},
-    {80, 25, "LINES=24", kTooSmall},
-    {80, 25, "COLUMNS=79", kTooSmall},
+    {79, 24, "", "screen must be at least 80 by 25 (it is 79 by 24): enlarge the window"},
+    {79, 25, "", "screen must be at least 80 by 25 (it is 79 by 25): enlarge the window"},
+    {80, 24, "", "screen must be at least 80 by 25 (it is 80 by 24): enlarge the window"},
+    {80, 25, "LINES=24", "screen must be at least 80 by 25 (it is 80 by 24): enlarge the window"},
+    {80, 25, "COLUMNS=79", "screen must be at least 80 by 25 (it is 79 by 25): enlarge the window"},
     {80, 25, "TERM=no-such-terminal", "terminal type not known"},
 };
+
+// A terminal that does grow when asked: termcheck on a pseudo-terminal of
+// 80x24 whose other end (this test) answers the window-size request as
+// xterm does, by taking the size asked for.  The console then opens.
+TEST_F(Termcheck, SmallTerminalThatGrowsWhenAskedIsUsed) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  struct winsize ws {};
+  ws.ws_row = 24;
+  ws.ws_col = 80;
+  ASSERT_EQ(ioctl(master, TIOCSWINSZ, &ws), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setsid();
+    const int fd = ::open(slave.c_str(), O_RDWR);
+    if (fd < 0) _exit(126);
+    ioctl(fd, TIOCSCTTY, 0);
+    dup2(fd, 0);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    close(master);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    execl(kTermcheck.c_str(), kTermcheck.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Reads what termcheck writes until done() holds or 20 s pass; false on
+  // the time-out or the end of its output.
+  std::string out;
+  auto readuntil = [&](const std::function<bool()>& done) {
+    for (int waited = 0; waited < 20000 && !done(); waited += 50) {
+      pollfd pf{master, POLLIN, 0};
+      if (poll(&pf, 1, 50) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) return false;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return done();
+  };
+  const bool asked = readuntil([&] { return out.find("\033[8;25;80t") != std::string::npos; });
+  EXPECT_TRUE(asked) << "no window-size request";
+  if (asked) {
+    ws.ws_row = 25;
+    ioctl(master, TIOCSWINSZ, &ws);
+  }
+  EXPECT_TRUE(readuntil([&] { return out.find(kTitle) != std::string::npos; })) << "the console did not open";
+  EXPECT_EQ(out.find("screen must be at least"), std::string::npos);
+  ASSERT_EQ(write(master, "Q", 1), 1);
+  readuntil([] { return false; });  // the rest of the output, up to its end
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  close(master);
+}
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TermcheckRefusal, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& info) {

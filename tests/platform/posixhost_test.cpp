@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -43,14 +44,22 @@ TEST(PosixHost, FreeBytesOfTheCurrentDirectory) {
   EXPECT_GT(vx::hostfreebytes(), 0u);
 }
 
-// The flag stays set once raised, so each signal gets a process of its own.
+// The flag stays set once raised, so each signal is raised in a child
+// process of its own (the test binary may run every case in one process).
+// The child's exit status says what it saw: 0 the flag clear before and
+// set after, 2 already set before, 3 not set after.
 class PosixHostSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(PosixHostSignal, OnlySetsTheFlag) {
-  vx::hostcatchsignals();
-  EXPECT_FALSE(vx::hostsignalled());
-  raise(GetParam());  // the process survives: the handler only notes it
-  EXPECT_TRUE(vx::hostsignalled());
+  const int sig = GetParam();
+  EXPECT_EXIT(
+      {
+        vx::hostcatchsignals();
+        if (vx::hostsignalled()) std::_Exit(2);
+        raise(sig);  // the process survives: the handler only notes it
+        std::_Exit(vx::hostsignalled() ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EndSignals, PosixHostSignal, ::testing::Values(SIGTERM, SIGHUP),

@@ -125,6 +125,24 @@ TEST_F(ProgramTest, ChangedDateShowsOnEveryTitleWhileTheClockKeepsTheSystemTime)
   EXPECT_EQ(changed >> 16, vx::datemake(87, 1, 5));
 }
 
+// Two-digit years are read near today: the screen's own examples name the
+// coming December, and once today is 2046, 47 is 2047.
+TEST_F(ProgramTest, TwoDigitYearsAtTheChangeOfDateFollowToday) {
+  p.setclock(2026, 12, 1, 9 * 3600);
+  install();
+  keys({kPastIntro, "7\r", "xyz\r"});
+  then({"22 Dec 26\r"});
+  then({"7\r", "123146\r"});
+  then({"7\r", "010147\r"});
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[0].trimmed(24), "xyz? enter a valid date e.g. (120126 or 01 Dec 26 or .=today)");
+  EXPECT_EQ(shots[1].row(1).substr(60), "   TUESDAY 22 DEC 26");
+  EXPECT_EQ(shots[2].row(1).substr(60), "    MONDAY 31 DEC 46");
+  EXPECT_EQ(row(1).substr(60), "   TUESDAY 01 JAN 47");
+  EXPECT_EQ(vx::today(), vx::datemake(147, 1, 1));
+}
+
 TEST_F(ProgramTest, NothingEnteredOrABadDateLeavesTodayAsItWas) {
   install();
   keys({kPastIntro, "7\r", "xyz\r"});

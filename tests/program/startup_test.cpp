@@ -108,12 +108,36 @@ TEST_F(ProgramTest, EscOnTheIntroQuitsWithTheClosingLines) {
       out, m,
       std::regex("Thanks for using VELDRIX\nYou were logged on: 0 hours 0 minutes (\\d+) seconds\n")))
       << out;
-  // The typed-out contact block takes its time: a few seconds.
-  EXPECT_GE(std::stoi(m[1]), 2);
-  EXPECT_LE(std::stoi(m[1]), 30);
+  // The ESC was waiting from the start: the typeout gave way at once and
+  // no time passed.
+  EXPECT_EQ(std::stoi(m[1]), 0);
   // The exit cleared the page and the status line, and left row 24 alone.
   for (int r = 1; r <= 23; ++r) EXPECT_EQ(trimmed(r), "") << r;
   EXPECT_EQ(trimmed(25), "");
+}
+
+TEST_F(ProgramTest, IntroTypeoutTakesUnderFiveSeconds) {
+  install();
+  const long start = p.now().seconds;
+  EXPECT_FALSE(run());  // waits at the intro's prompt
+  const long taken = p.now().seconds - start;
+  EXPECT_LT(taken, 5);
+  EXPECT_GE(taken, 3);  // the typewriter effect is still there
+  EXPECT_EQ(trimmed(23), "Press any key to continue, F1 for a short tutorial -.");
+}
+
+// A key pressed during the typeout (here: waiting before it starts) shows
+// the rest of the block at once and answers the prompt, so one key lands in
+// the main menu (ESC: see above).
+TEST_F(ProgramTest, KeyDuringTheTypeoutFinishesTheIntroAndAnswersIt) {
+  install();
+  const long start = p.now().seconds;
+  keys({kPastIntro});
+  EXPECT_FALSE(run());
+  EXPECT_EQ(at(1, 1, 9), "MAIN MENU");
+  EXPECT_EQ(p.now().seconds - start, 0);
+  EXPECT_TRUE(p.tones().empty());  // no clicks, no ready tone
+  EXPECT_EQ(p.pendingkeys(), 0u);
 }
 
 TEST_F(ProgramTest, TabOnTheIntroQuitsToo) {

@@ -64,6 +64,23 @@ TEST_F(ShellTest, TypeoutTimeGrowsWithTheTextBlanksIncluded) {
   EXPECT_TRUE(p.tones().empty());
 }
 
+TEST_F(ShellTest, TypeoutGivesWayToAWaitingKey) {
+  // Two characters typed out, then a key arrives: the rest at once.
+  vx::ttymove(5, 10);
+  vx::typeout(vx::colour(vx::COL_YELLOW), "ab");
+  const long before = p.now().seconds;
+  const size_t clicks = p.tones().size();
+  p.type("q");
+  vx::ttymove(6, 10);
+  vx::typeout(vx::colour(vx::COL_GREEN), std::string(182, 'x').c_str());
+  EXPECT_EQ(text(6, 10, 71), std::string(71, 'x'));
+  EXPECT_EQ(attrat(6, 80), vx::colour(vx::COL_GREEN));
+  EXPECT_EQ(p.rowtext(5).substr(9), std::string(71, 'x'));  // on the display too
+  EXPECT_EQ(p.now().seconds, before);
+  EXPECT_EQ(p.tones().size(), clicks);
+  EXPECT_EQ(p.pendingkeys(), 1u);  // the key is left for the prompt
+}
+
 TEST_F(ShellTest, InfoLinesFitTheirWindow) {
   int n = 0;
   for (; vx::infolines[n] != nullptr; ++n) EXPECT_LE(std::strlen(vx::infolines[n]), 58u) << n;

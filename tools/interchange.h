@@ -1,0 +1,45 @@
+// veldrix-admin's interchange commands: export (CSV, vCard), import (CSV)
+// and find.  They work on the installation in a directory, as check does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "company/record.h"
+#include "storage/database.h"
+
+namespace vx::admin {
+
+int runexport(const std::vector<std::string>& args);
+int runimport(const std::vector<std::string>& args);
+int runfind(const std::vector<std::string>& args);
+
+extern const char* const kExportUsage;
+extern const char* const kImportUsage;
+extern const char* const kFindUsage;
+
+// Enters dir, reads its settings (for the code names) into `settings` and
+// opens its company database.  Returns the handle; 0 with *why set when the
+// directory, the settings or the database cannot be used.
+DbHandle openinstallation(const std::string& dir, std::string* why);
+
+// Calls each(rec) for every company in name order.  Returns false when the
+// database could not be read to the end.
+template <typename F>
+bool eachcompany(DbHandle h, F each) {
+  CompanyRecord rec;
+  btSetIndex(h, 0);
+  if (!btFirst(h, &rec)) return btCount(h) == 0;
+  for (;;) {
+    each(rec);
+    if (!btNext(h, &rec)) return false;
+    if (btStatus() == BT_AT_LAST) return true;
+  }
+}
+
+// The card of a company in vCard 4.0 (version 4) or 3.0 (version 3), with
+// CR LF line ends and lines folded at 75 bytes; the contact person, when
+// the company names one, follows in a card of its own.
+std::string vcardof(const CompanyRecord& rec, int version);
+
+}  // namespace vx::admin
