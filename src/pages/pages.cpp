@@ -3,6 +3,7 @@
 // nothing else; they have no edit routine, so Enter there is refused.
 #include "pages/pages.h"
 
+#include "pages/calls.h"
 #include "pages/header.h"
 #include "console/colours.h"
 #include "console/menus.h"
@@ -17,7 +18,6 @@ void emptypage(const char* title, const char* pagename) {
 }
 
 void contactsempty() { emptypage("COMPANY MENU", "CONTACTS"); }
-void phoneempty() { emptypage("CONTACT MENU", "PHONE LOG"); }
 void lettersempty() { emptypage("CONTACT MENU", "LETTERS"); }
 void cal6empty() { emptypage("CONTACT MENU", "6-MONTH CALENDAR"); }
 void cal3empty() { emptypage("CONTACT MENU", "3-MONTH CALENDAR"); }
@@ -28,7 +28,7 @@ void cal1empty() { emptypage("CONTACT MENU", "1-MONTH CALENDAR"); }
 const BrowsePage companypagetable[kCompanyPageCount] = {
     {hdrshow, hdrchange, "c_hdr_page"},
     {contactsempty, nullptr, "c_contact_page"},
-    {phoneempty, nullptr, "c_plog_page"},
+    {callsshow, callsedit, "c_plog_page"},
     {lettersempty, nullptr, "c_lett_page"},
     {cal6empty, nullptr, "c_6mocal_page"},
     {cal3empty, nullptr, "c_cal_page"},

@@ -13,6 +13,7 @@
 #include "console/keys.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "console/slots.h"
 #include "console/strutil.h"
 #include "phone/phone.h"
 #include "platform/platform.h"

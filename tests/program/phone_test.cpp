@@ -12,6 +12,7 @@
 #include "company/companydb.h"
 #include "console/keys.h"
 #include "dates/dates.h"
+#include "pages/browser.h"
 #include "platform/fileio.h"
 #include "program/programfixture.h"
 #include "shell/shell.h"
@@ -43,6 +44,16 @@ vx::CompanyRecord firm(const char* name, const char* phone1, const char* phone2 
 
 class PhoneTest : public ProgramTest {
  protected:
+  // What a run leaves behind for the next test of this process: the open
+  // files, the browser's memory of where it was, the dialer's flag.
+  void TearDown() override {
+    vx::shellclose();
+    std::memset(vx::browsememory, 0, sizeof vx::browsememory);
+    vx::dialok = 0;
+    vx::companyclear(vx::curcompany);
+    ProgramTest::TearDown();
+  }
+
   // Settings with the modem on COM1 (modemport 2), tone dialing.
   static vx::SettingsHeader modem(int tone = 1) {
     vx::SettingsHeader s = defaults();
@@ -129,10 +140,10 @@ TEST_F(PhoneTest, BusyCallIsLoggedWithoutTheTimer) {
 
 TEST_F(PhoneTest, OkCallStartsTheTimerAndStoresItsLengthAndMessage) {
   installwith({firm("Acme Tools", "(505) 555-1234")}, modem(0));
-  keys({kPastIntro, kPages, "p", kF3, "o"});
+  keys({kPastIntro, kPages, "p\r", kF3, "o"});
   p.pause(65.2);
   keys({"left message\r"});
-  then({"p"});  // the phone page drawn again shows the call
+  then({"p\r"});  // the phone page drawn again shows the call
   then({kEsc});
   EXPECT_FALSE(run());
   EXPECT_EQ(serial(), "\rATDP15055551234\r\rATH\r");  // pulse dialing
@@ -338,7 +349,7 @@ TEST_F(PhoneTest, FailedWriteOfTheCallIsSaidOnRow24) {
   keys({kPastIntro, kPages});
   then({kF3, "b"}, [&] { faulty.arm(vx::Fault::DiskFull, 1); });
   bool fired = false;
-  then({"p"}, [&] {
+  then({"p\r"}, [&] {
     fired = faulty.fired();
     faulty.disarm();
   });
