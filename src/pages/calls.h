@@ -32,9 +32,8 @@ void callsshow();
 // (dialok is clear meanwhile, so F3, F4 and F9 only ring the bell), asks
 // "save changes?  " when something was typed, and stores the company on
 // yes.  Returns 1 when the change was stored; 0 when nothing was typed, on
-// no (entry 0 is put back as it was), or when the store failed (entry 0
-// put back, "changes not saved - <reason>" on row 24).  dialok is set
-// again on return.
+// no, or when the store failed (entry 0 is then put back as it was; the
+// browser says "NOT CHANGED").  dialok is set again on return.
 int callsedit();
 
 // Draws row 6 + k from entry k (0..14); an empty entry (`when` 0) draws

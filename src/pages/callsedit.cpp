@@ -87,10 +87,9 @@ int callsedit() {
     callsrow(0);
     return 1;
   }
+  // The browser reports the failure ("NOT CHANGED") and reads the record
+  // again; the entry is put back meanwhile so the buffer matches the disk.
   curcompany.calls[0] = before;
-  callsrow(0);
-  ttyerror();
-  ttyprintf(colour(COL_LRED), "changes not saved - %s", errtext());
   return 0;
 }
 

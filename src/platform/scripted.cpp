@@ -103,6 +103,12 @@ void ScriptedPlatform::tone(unsigned divisor, unsigned ticks) {
 }
 
 void ScriptedPlatform::waitticks(unsigned ticks) {
+  if (!keys_.empty()) {
+    idle_ = 0;
+  } else if ((idle_ += ticks / 18.2) > 86400) {
+    idle_ = 0;
+    throw ScriptEnd{};
+  }
   seconds_ += ticks / 18.2;
   while (seconds_ >= 86400) {
     seconds_ -= 86400;

@@ -13,7 +13,9 @@
 // reaches the front of the queue.  Until then keywaiting says no key is
 // waiting; waitkey, which blocks, moves the clock to the pause's end.  A
 // program that polls the keyboard (the call timer) therefore sees time
-// pass as long as it waits ticks between polls.
+// pass as long as it waits ticks between polls.  Such a program could poll
+// an empty queue for ever, so a day of fake time waited in ticks with no
+// key left to read ends the run as an empty queue does (ScriptEnd).
 #pragma once
 
 #include <array>
@@ -136,6 +138,7 @@ class ScriptedPlatform : public Platform {
   };
   std::deque<Queued> keys_;
   double gapdue_ = -1;  // clock second the front pause ends; -1 not started
+  double idle_ = 0;     // seconds waited in ticks since a key was last there
   double clocksecs() const { return static_cast<double>(days_) * 86400 + seconds_; }
   // Drops the pauses at the front of the queue that are over; with wait
   // set, waits one that is not over out (the clock moves to its end).
