@@ -35,8 +35,10 @@ int demofill(DbHandle h, SettingsHeader& s);
 // Directory that holds the running executable ("" when unknown).
 std::string exedir();
 
-// Copies the file at from to the new file to (which must not exist).
-// Returns "" or the reason it failed.
+// Copies the file at from to the new file to (which must not exist),
+// readable and writable by all the umask allows, synced.  Returns "" or the
+// reason it failed ("cannot read FROM", or "TO: " and the system's reason);
+// on a failure no file to is left behind.
 std::string copynewfile(const std::string& from, const std::string& to);
 
 }  // namespace vx::admin

@@ -1,15 +1,14 @@
 // File helpers of the database tool: where the executable lives, copying a
 // shipped file into a new installation, and the usage texts.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "admin.h"
 #include "interchange.h"
+#include "platform/errnum.h"
+#include "platform/fileio.h"
 
 namespace vx::admin {
 
@@ -46,27 +45,15 @@ std::string exedir() {
   return self.parent_path().string();
 }
 
+// Shipped files are a few kilobytes; anything near this size is not one.
+constexpr size_t kShippedMax = 16u << 20;
+
 std::string copynewfile(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) return "cannot read " + from;
-  int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return to + ": " + std::strerror(errno);
-  char buf[8192];
-  std::string err;
-  while (err.empty() && in) {
-    in.read(buf, sizeof buf);
-    std::streamsize n = in.gcount();
-    for (std::streamsize put = 0; put < n && err.empty();) {
-      ssize_t w = ::write(fd, buf + put, static_cast<size_t>(n - put));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) err = to + ": " + std::strerror(w < 0 ? errno : ENOSPC);
-      else put += w;
-    }
-  }
-  if (err.empty() && in.bad()) err = "cannot read " + from;
-  if (err.empty() && ::fsync(fd) != 0) err = to + ": " + std::strerror(errno);
-  if (::close(fd) != 0 && err.empty()) err = to + ": " + std::strerror(errno);
-  return err;
+  std::string bytes;
+  if (!filereadall(from.c_str(), &bytes, kShippedMax)) return "cannot read " + from;
+  if (!filecreate(to.c_str(), bytes.data(), bytes.size(), FilePerm::Shared))
+    return to + ": " + std::strerror(errnum);
+  return {};
 }
 
 }  // namespace vx::admin

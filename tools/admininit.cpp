@@ -10,13 +10,19 @@
 // file or template already in DIR is kept as it is.
 //
 // The settings file is written last, so a directory that has one holds a
-// complete installation.
+// complete installation.  When any step fails, init removes again every
+// file it made and the directories it made (when they are empty), so a
+// failed init leaves nothing that a later one would refuse.  (When the
+// storage engine cannot create the database it ends the run itself, after
+// removing the database files it made.)
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "admin.h"
 #include "adminplatform.h"
@@ -43,9 +49,8 @@ constexpr const char* kTemplates[] = {"veldrix.lbl", "veldrix.1", "veldrix.2",
 std::string findshipped(const std::string& name, std::initializer_list<std::string> dirs) {
   for (const auto& d : dirs) {
     if (d.empty()) continue;
-    fs::path p = fs::path(d) / name;
-    std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return p.string();
+    const std::string p = (fs::path(d) / name).string();
+    if (filesys().isregular(p.c_str())) return p;
   }
   return {};
 }
@@ -70,6 +75,44 @@ std::string writesettings(const SettingsHeader& s) {
 int fail(const std::string& why) {
   std::fprintf(stderr, "veldrix-admin: %s\n", why.c_str());
   return kFailed;
+}
+
+// What one init has made so far, so that a failure can take it back.
+struct Made {
+  std::vector<fs::path> dirs;      // directories made, the innermost first
+  fs::path from;                   // the working directory before init
+  bool database = false;           // the database files may exist
+  std::vector<std::string> files;  // other files made, in DIR
+};
+
+// Removes what made lists (the database files and the copies, then the
+// directories that are still empty) and goes back to the working directory
+// of before.  A file that cannot be removed is named on standard error.
+// (A settings file that could not be written whole was removed by
+// settingscreate.)
+void undo(const Made& made) {
+  std::vector<std::string> files = made.files;
+  if (made.database)
+    for (const char* ext : {".dt", ".nx0", ".nx1", ".nx2"}) files.push_back(kBase + std::string(ext));
+  bool removed = false;
+  for (const std::string& f : files) {
+    if (!filesys().exists(f.c_str())) continue;
+    if (filesys().remove(f.c_str()) != 0)
+      std::fprintf(stderr, "veldrix-admin: could not remove %s: %s\n", f.c_str(), std::strerror(errnum));
+    else
+      removed = true;
+  }
+  if (removed) filesys().syncdir(files.front().c_str());
+  std::error_code ec;
+  if (!made.from.empty()) fs::current_path(made.from, ec);
+  for (const fs::path& d : made.dirs) fs::remove(d, ec);  // only when empty
+}
+
+// fail(why), then takes back what made lists.
+int undofail(const Made& made, const std::string& why) {
+  const int status = fail(why);
+  undo(made);
+  return status;
 }
 
 }  // namespace
@@ -102,35 +145,48 @@ int runinit(const std::vector<std::string>& args) {
     if (!first.empty()) tmpldir = fs::path(first).parent_path().string();
   }
 
+  Made made;
   std::error_code ec;
+  made.from = fs::current_path(ec);
+  // The directories that are not there yet, innermost first.
+  for (fs::path d = fs::absolute(dir, ec).lexically_normal(); !ec && !d.empty() && d != d.parent_path();
+       d = d.parent_path()) {
+    if (fs::exists(fs::symlink_status(d, ec))) break;
+    made.dirs.push_back(d);
+  }
+  ec.clear();
   fs::create_directories(dir, ec);
-  if (ec) return fail("cannot make " + dir + ": " + ec.message());
-  if (::chdir(dir.c_str()) != 0) return fail("cannot enter " + dir + ": " + std::strerror(errno));
+  if (ec) return undofail(made, "cannot make " + dir + ": " + ec.message());
+  if (::chdir(dir.c_str()) != 0) return undofail(made, "cannot enter " + dir + ": " + std::strerror(errno));
 
   std::string taken;
   for (const char* ext : {".hdr", ".dt", ".nx0", ".nx1", ".nx2"}) {
     const std::string f = kBase + std::string(ext);
     if (present(f)) taken += (taken.empty() ? "" : ", ") + f;
   }
-  if (!taken.empty()) return fail("not touching existing files in " + dir + ": " + taken);
+  if (!taken.empty()) return undofail(made, "not touching existing files in " + dir + ": " + taken);
 
   settoday(".");
   SettingsHeader s;
   settingsdefaults(s);
 
+  made.database = true;
   adminplatform().setexitnote("veldrix-admin: could not create the company database in " + dir);
-  if (companycreate(kBase) != 1) return fail("could not add the product and SIC code indexes in " + dir);
+  if (companycreate(kBase) != 1)
+    return undofail(made, "could not add the product and SIC code indexes in " + dir);
   adminplatform().setexitnote("");
 
   int companies = 0;
   if (demo) {
     DbHandle h = btOpen(kBase);
-    if (h <= 0) return fail("cannot open the new database in " + dir);
+    if (h <= 0) return undofail(made, "cannot open the new database in " + dir);
     companies = demofill(h, s);
     const int synced = btSync(h);
-    btClose(h);
-    if (companies < 0) return fail("could not add the demonstration companies: " + std::string(errtext()));
-    if (synced != 1) return fail("could not write the demonstration companies: " + std::string(errtext()));
+    const int closed = btClose(h);
+    if (companies < 0)
+      return undofail(made, "could not add the demonstration companies: " + std::string(errtext()));
+    if (synced != 1 || closed != 1)
+      return undofail(made, "could not write the demonstration companies: " + std::string(errtext()));
   }
 
   std::string copied, kept;
@@ -139,18 +195,20 @@ int runinit(const std::vector<std::string>& args) {
     std::string& list = present(t) ? kept : copied;
     if (&list == &copied) {
       std::string err = copynewfile((fs::path(tmpldir) / t).string(), t);
-      if (!err.empty()) return fail(err);
+      if (!err.empty()) return undofail(made, err);
+      made.files.push_back(t);
     }
     list += std::string(list.empty() ? "" : ", ") + t;
   }
   const bool helpkept = !help.empty() && present(kHelpFile);
   if (!help.empty() && !helpkept) {
     std::string err = copynewfile(help, kHelpFile);
-    if (!err.empty()) return fail(err);
+    if (!err.empty()) return undofail(made, err);
+    made.files.push_back(kHelpFile);
   }
 
   std::string err = writesettings(s);
-  if (!err.empty()) return fail(err);
+  if (!err.empty()) return undofail(made, err);
 
   std::printf("created veldrix.hdr, veldrix.dt, veldrix.nx0, veldrix.nx1 and veldrix.nx2 in %s\n",
               dir.c_str());

@@ -15,6 +15,7 @@ class AdminPlatform : public Platform {
   // status through exitprocess (the storage layer ends the run that way
   // when it cannot create a database); "" prints nothing.
   void setexitnote(const std::string& note) { note_ = note; }
+  const std::string& exitnote() const { return note_; }
 
   std::string consoleopen() override { return "no console in veldrix-admin"; }
   void consoleclose() override {}

@@ -8,9 +8,9 @@
 //      characters for an IBM-compatible printer, else as ASCII look-alikes
 //   80 asterisks, then 7 empty lines
 // An all-blank screen so adds 81 + 24 + 81 + 7 = 193 bytes.
-#include <fcntl.h>
-#include <unistd.h>
-
+//
+// The block is appended in one piece through the file interface; when any
+// step fails the file is cut back, so it holds exactly what it held before.
 #include <cerrno>
 #include <string>
 
@@ -18,18 +18,11 @@
 #include "console/screen.h"
 #include "console/screenimage.h"
 #include "platform/errnum.h"
+#include "platform/fileio.h"
 
 namespace vx {
 
 namespace {
-
-// Writes all of text unless an error is already recorded; a short or
-// failed write records "out of disk space" (what was written stays).
-void putblock(int fd, const std::string& text) {
-  if (errnum != 0) return;
-  const ssize_t n = write(fd, text.data(), text.size());
-  if (n < 0 || static_cast<size_t>(n) != text.size()) errnum = ERR_DISKFULL;
-}
 
 // Row (0-based) of the shadow as a line of text, with its line feed.
 std::string rowline(int row) {
@@ -56,15 +49,13 @@ void ttysavescreen() {
   ttymove(24, 1);
   ttyrefresh();  // the shadow now holds what the display shows
 
-  const int fd = open("screen.sav", O_RDWR | O_CREAT, 0666);
-  if (fd < 0) {
-    errnum = errno;
-  } else {
-    if (lseek(fd, 0, SEEK_END) < 0) errnum = errno;
-    putblock(fd, separator + "\n");
-    for (int r = 0; r < 24; ++r) putblock(fd, rowline(r));
-    putblock(fd, separator + std::string(8, '\n'));
-    if (close(fd) != 0 && errnum == 0) errnum = errno;
+  std::string text = separator + "\n";
+  for (int r = 0; r < 24; ++r) text += rowline(r);
+  text += separator + std::string(8, '\n');
+  if (fileappend("screen.sav", text.data(), text.size(), FilePerm::Shared)) {
+    errnum = 0;
+  } else if (errnum == ENOSPC || errnum == 0) {
+    errnum = ERR_DISKFULL;  // a short or failed write: "out of disk space"
   }
 
   ttymove(24, 1);

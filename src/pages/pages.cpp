@@ -6,7 +6,7 @@
 #include "pages/calls.h"
 #include "pages/header.h"
 #include "console/colours.h"
-#include "console/menus.h"
+#include "console/frames.h"
 
 namespace vx {
 

@@ -29,6 +29,12 @@ class FileSys {
   // exist: it is made (readable and writable by the owner) and opened.
   // Returns a handle >= 0, or -1.
   virtual int open(const char* path, bool create) = 0;
+  // Like open with create set, but the new file is readable and writable
+  // by everyone the process's file-creation mask lets through (0666 less
+  // the umask): for the files the operator keeps, prints or edits
+  // (screen.sav, templates, the help file), not the database's own.
+  // Returns a handle >= 0, or -1.  This one makes an owner-only file.
+  virtual int openshared(const char* path) { return open(path, true); }
   // Opens an existing file for reading only.  Returns a handle >= 0, or -1.
   virtual int openread(const char* path) = 0;
   // Reads up to n bytes at offset.  Returns the number read (fewer at the
@@ -61,6 +67,11 @@ class FileSys {
   // Makes the directory entries of the directory holding path durable
   // (after a create, remove or rename).  Returns 0, or -1.
   virtual int syncdir(const char* path) = 0;
+  // Takes an advisory lock on the open file: exclusive, or shared with
+  // other shared ones.  It does not wait: -1 with errnum EWOULDBLOCK when
+  // another opening holds a lock that conflicts.  The lock goes with the
+  // close of fd or the end of the process.  Returns 0, or -1.
+  virtual int lock(int fd, bool exclusive) = 0;
 };
 
 // The POSIX files.  With durable false, sync and syncdir only succeed
@@ -69,6 +80,7 @@ class PosixFileSys : public FileSys {
  public:
   explicit PosixFileSys(bool durable = true) : durable_(durable) {}
   int open(const char* path, bool create) override;
+  int openshared(const char* path) override;
   int openread(const char* path) override;
   long readat(int fd, uint64_t offset, void* buf, size_t n) override;
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override;
@@ -81,6 +93,7 @@ class PosixFileSys : public FileSys {
   int rename(const char* from, const char* to) override;
   bool exists(const char* path) override;
   int syncdir(const char* path) override;
+  int lock(int fd, bool exclusive) override;
 
  private:
   bool durable_;
@@ -92,6 +105,7 @@ class ForwardFileSys : public FileSys {
  public:
   explicit ForwardFileSys(FileSys& base) : base_(base) {}
   int open(const char* path, bool create) override { return base_.open(path, create); }
+  int openshared(const char* path) override { return base_.openshared(path); }
   int openread(const char* path) override { return base_.openread(path); }
   long readat(int fd, uint64_t offset, void* buf, size_t n) override {
     return base_.readat(fd, offset, buf, n);
@@ -109,6 +123,7 @@ class ForwardFileSys : public FileSys {
   int rename(const char* from, const char* to) override { return base_.rename(from, to); }
   bool exists(const char* path) override { return base_.exists(path); }
   int syncdir(const char* path) override { return base_.syncdir(path); }
+  int lock(int fd, bool exclusive) override { return base_.lock(fd, exclusive); }
 
  protected:
   FileSys& base_;
@@ -120,6 +135,11 @@ FileSys& filesys();
 void setfilesys(FileSys* fs);
 
 // --- whole files, through filesys() ---------------------------------------
+
+// Who may read and write a file the helpers below make: the owner only
+// (open with create), or everyone the file-creation mask lets through
+// (openshared).
+enum class FilePerm { Owner, Shared };
 
 // Reads the whole file at path (opened read-only) into *out.  Returns 1 on
 // success.  Returns 0 when it cannot be opened or read, or is longer than
@@ -136,16 +156,17 @@ int filereadall(const char* path, std::string* out, size_t limit);
 int filewriteall(const char* path, const void* data, size_t n);
 
 // Adds the n bytes of data at the end of the file at path, making the file
-// when it does not exist, and syncs it.  Returns 1 on success.  On a failure
+// (with permission perm) when it does not exist, and syncs it (and, for a
+// new file, its directory entry).  Returns 1 on success.  On a failure
 // (errnum set; a short write counts as a full disk, errnum ENOSPC) the file
-// is cut back to the length it had, so it holds what it held before, and 0
-// is returned.
-int fileappend(const char* path, const void* data, size_t n);
+// is cut back to the length it had, so it holds what it held before (a
+// file this call made is removed), and 0 is returned.
+int fileappend(const char* path, const void* data, size_t n, FilePerm perm = FilePerm::Owner);
 
-// Makes a new file at path holding the n bytes of data, synced, with its
-// directory entry synced.  Returns 1 on success.  Returns 0 when path exists
-// already (it is left alone, errnum EEXIST) or on any failure, after which
-// the partial file is removed.
-int filecreate(const char* path, const void* data, size_t n);
+// Makes a new file at path (with permission perm) holding the n bytes of
+// data, synced, with its directory entry synced.  Returns 1 on success.
+// Returns 0 when path exists already (it is left alone, errnum EEXIST) or
+// on any failure, after which the partial file is removed.
+int filecreate(const char* path, const void* data, size_t n, FilePerm perm = FilePerm::Owner);
 
 }  // namespace vx

@@ -53,8 +53,8 @@ int filereadall(const char* path, std::string* out, size_t limit) {
   return 1;
 }
 
-int filecreate(const char* path, const void* data, size_t n) {
-  int fd = filesys().open(path, true);
+int filecreate(const char* path, const void* data, size_t n, FilePerm perm) {
+  int fd = perm == FilePerm::Shared ? filesys().openshared(path) : filesys().open(path, true);
   if (fd < 0) return 0;
   bool ok = writeallat(fd, 0, data, n) && filesys().sync(fd) == 0;
   if (!ok) {
@@ -83,11 +83,11 @@ int filewriteall(const char* path, const void* data, size_t n) {
   return 1;
 }
 
-int fileappend(const char* path, const void* data, size_t n) {
+int fileappend(const char* path, const void* data, size_t n, FilePerm perm) {
   bool made = false;
   int fd = filesys().open(path, false);
   if (fd < 0 && errnum == ENOENT) {
-    fd = filesys().open(path, true);
+    fd = perm == FilePerm::Shared ? filesys().openshared(path) : filesys().open(path, true);
     made = fd >= 0;
   }
   if (fd < 0) return 0;
@@ -97,10 +97,24 @@ int fileappend(const char* path, const void* data, size_t n) {
     return 0;
   }
   const uint64_t end = static_cast<uint64_t>(len);
-  if (writeallat(fd, end, data, n) && filesys().sync(fd) == 0) {
-    if (filesys().close(fd) != 0) return 0;
-    if (made && filesys().syncdir(path) != 0) return 0;
-    return 1;
+  if (writeallat(fd, end, data, n) && filesys().sync(fd) == 0 &&
+      (!made || filesys().syncdir(path) == 0)) {
+    if (filesys().close(fd) == 0) return 1;
+    // The bytes are there but the close failed: open the file again to
+    // give them back.
+    int saved = errnum;
+    if (made) {
+      filesys().remove(path);
+    } else {
+      fd = filesys().open(path, false);
+      if (fd >= 0) {
+        filesys().truncate(fd, end);
+        filesys().sync(fd);
+        filesys().close(fd);
+      }
+    }
+    errnum = saved;
+    return 0;
   }
   // Give back what this call added, so the file holds what it held before.
   int saved = errnum;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/modulereset.h"
 #include "common/testclock.h"
 #include "company/calls.h"
 #include "company/record.h"
@@ -13,6 +14,7 @@
 namespace {
 
 TEST(CallStack, NewCallIsStampedWithTodayAndTheClock) {
+  vxtest::resetmodules();
   vx::ScriptedPlatform p;
   vxtest::startonmonday(p, 14, 7);
   p.advance(31);  // 14:07:31
@@ -30,6 +32,7 @@ TEST(CallStack, NewCallIsStampedWithTodayAndTheClock) {
 }
 
 TEST(CallStack, SixteenthCallPushesOutTheOldest) {
+  vxtest::resetmodules();
   vx::ScriptedPlatform p;
   vxtest::startonmonday(p, 9);
   vx::settoday(".");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/keyscript.h"
+#include "common/modulereset.h"
 #include "common/screenrows.h"
 #include "common/tempdir.h"
 #include "common/testclock.h"
@@ -40,6 +41,7 @@ class CallTimerTest : public ::testing::Test, public vxtest::ImageReaders {
   vxtest::TempWorkDir dir;
 
   void SetUp() override {
+    vxtest::resetmodules();
     ASSERT_NO_FATAL_FAILURE(dir.enter("vxtimer"));
     vxtest::startonmonday(p, 14, 7);
     vx::settoday(".");

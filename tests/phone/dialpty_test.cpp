@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/modulereset.h"
 #include "common/scopedenv.h"
 #include "common/screenrows.h"
 #include "common/tempdir.h"
@@ -83,6 +84,7 @@ class DialPtyTest : public ::testing::Test {
   vxtest::ScopedEnv com1{"VELDRIX_COM1", nullptr};
 
   void SetUp() override {
+    vxtest::resetmodules();
     ASSERT_TRUE(pty.open()) << "no pseudo-terminal";
     com1.set(pty.name.c_str());
     ASSERT_NO_FATAL_FAILURE(dir.enter("vxdialpty"));

@@ -47,7 +47,9 @@ TEST_F(FileIo, OpensSayWhyTheyFail) {
     int fd = c.kind == ro ? filesys().openread(c.path) : filesys().open(c.path, c.kind == make);
     if (c.error == 0) {
       EXPECT_GE(fd, 0) << c.path;
-      if (fd >= 0) EXPECT_EQ(filesys().close(fd), 0);
+      if (fd >= 0) {
+        EXPECT_EQ(filesys().close(fd), 0);
+      }
     } else {
       EXPECT_EQ(fd, -1) << c.path;
       EXPECT_EQ(errnum, c.error) << c.path;

@@ -11,7 +11,7 @@
 
 #include "platform/fileio.h"
 #include "program/phonefixture.h"
-#include "storage/faultfs.h"
+#include "common/faultfs.h"
 
 namespace vxtest {
 namespace {

@@ -12,7 +12,6 @@
 #include "company/companydb.h"
 #include "console/keys.h"
 #include "dates/dates.h"
-#include "pages/browser.h"
 #include "program/programfixture.h"
 #include "shell/shell.h"
 
@@ -41,16 +40,6 @@ inline vx::CompanyRecord firm(const char* name, const char* phone1, const char* 
 
 class PhoneTest : public ProgramTest {
  protected:
-  // What a run leaves behind for the next test of this process: the open
-  // files, the browser's memory of where it was, the dialer's flag.
-  void TearDown() override {
-    vx::shellclose();
-    std::memset(vx::browsememory, 0, sizeof vx::browsememory);
-    vx::dialok = 0;
-    vx::companyclear(vx::curcompany);
-    ProgramTest::TearDown();
-  }
-
   // Settings with the modem on COM1 (modemport 2), tone dialing.
   static vx::SettingsHeader modem(int tone = 1) {
     vx::SettingsHeader s = defaults();

@@ -7,7 +7,7 @@
 #include "storage/blockfile.h"
 #include "storage/database.h"
 #include "storage/dbtable.h"
-#include "storage/faultfs.h"
+#include "common/faultfs.h"
 #include "platform/fileio.h"
 #include "storage/format.h"
 #include "storage/pagecache.h"

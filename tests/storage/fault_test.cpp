@@ -10,7 +10,8 @@
 
 #include "storage/database.h"
 #include "storage/dbtable.h"
-#include "storage/faultfs.h"
+#include "common/faultfs.h"
+#include "common/faultrun.h"
 #include "platform/fileio.h"
 #include "storagefix.h"
 
@@ -43,26 +44,25 @@ class Faults : public StorageTest {
   }
 
   // Runs op under fault f at call n = 1, 2, ... until the fault no longer
-  // fires; op returns the operation's result (1 = success).
-  void run(Fault f, const std::function<int(int)>& prepare, const std::function<int(int)>& op) {
-    for (long n = 1;; n++) {
-      SCOPED_TRACE("call " + std::to_string(n));
+  // fires (see faultrun.h); op returns the operation's result (1 =
+  // success).  Returns the number of runs that met the fault.
+  long run(Fault f, const std::function<int(int)>& prepare, const std::function<int(int)>& op) {
+    int h = 0;
+    FaultRun r;
+    r.setup = [&] {
       btAbandonAll();
-      faulty.disarm();
       copydb("synced", "co", 3);
-      int h = btOpen("co");
+      h = btOpen("co");
       ASSERT_GT(h, 0);
       ASSERT_EQ(prepare(h), 1);
-      faulty.arm(f, n);
-      int r = op(h);
-      bool fired = faulty.fired();
-      faulty.disarm();
-      if (!fired) {
-        EXPECT_EQ(r, 1) << "no fault, the operation works";
-        EXPECT_EQ(btCheck(h), "");
-        return;
-      }
-      if (r == 1) {
+    };
+    r.op = [&] { return op(h) == 1; };
+    r.clean = [&](bool ok) {
+      EXPECT_TRUE(ok) << "no fault, the operation works";
+      EXPECT_EQ(btCheck(h), "");
+    };
+    r.failed = [&](bool ok) {
+      if (ok) {
         // Reported success: then it really happened.
         EXPECT_EQ(btCheck(h), "") << "success reported after a fault";
       }
@@ -78,9 +78,9 @@ class Faults : public StorageTest {
       ASSERT_GT(back, 0);
       EXPECT_EQ(btCheck(back), "");
       EXPECT_EQ(btCount(back), records);
-      if (HasFailure()) return;
-      ASSERT_LT(n, 5000) << "the fault keeps firing";
-    }
+    };
+    r.limit = 5000;
+    return faultrun(faulty, f, r);
   }
 
   static int none(int) { return 1; }
@@ -103,33 +103,26 @@ const Fault kWriteFaults[] = {Fault::ShortWrite, Fault::DiskFull, Fault::ReadErr
                               Fault::SyncError};
 
 TEST_F(Faults, Add) {
-  for (Fault f : kWriteFaults) {
-    SCOPED_TRACE(int(f));
-    run(f, none, [](int h) { return btAdd(h, company("Firm 0505", "Steel", "3312").data()); });
-  }
+  for (Fault f : kWriteFaults)
+    EXPECT_GT(run(f, none, [](int h) { return btAdd(h, company("Firm 0505", "Steel", "3312").data()); }), 0)
+        << faultname(f);
 }
 
 TEST_F(Faults, Update) {
-  for (Fault f : kWriteFaults) {
-    SCOPED_TRACE(int(f));
-    run(f, gotomiddle, [](int h) {
-      return btUpdate(h, company("Renamed firm", "Paper goods", "9999").data());
-    });
-  }
+  for (Fault f : kWriteFaults)
+    EXPECT_GT(run(f, gotomiddle,
+                  [](int h) { return btUpdate(h, company("Renamed firm", "Paper goods", "9999").data()); }),
+              0)
+        << faultname(f);
 }
 
 TEST_F(Faults, Delete) {
-  for (Fault f : kWriteFaults) {
-    SCOPED_TRACE(int(f));
-    run(f, gotomiddle, [](int h) { return btDelete(h); });
-  }
+  for (Fault f : kWriteFaults) EXPECT_GT(run(f, gotomiddle, [](int h) { return btDelete(h); }), 0) << faultname(f);
 }
 
 TEST_F(Faults, Sync) {
-  for (Fault f : {Fault::ShortWrite, Fault::DiskFull, Fault::ReadError, Fault::SyncError}) {
-    SCOPED_TRACE(int(f));
-    run(f, pending, [](int h) { return btSync(h); });
-  }
+  for (Fault f : {Fault::ShortWrite, Fault::DiskFull, Fault::ReadError, Fault::SyncError})
+    EXPECT_GT(run(f, pending, [](int h) { return btSync(h); }), 0) << faultname(f);
 }
 
 }  // namespace
