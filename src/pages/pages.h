@@ -5,14 +5,11 @@
 //   PAGE NAME      DISPLAY                     EDIT         HELP KEY
 //      0 Header    hdrshow                     hdrchange    c_hdr_page
 //      1 Contacts  contactsshow                contactsedit c_contact_page
-//      2 Phone     the phone log page          its editing  c_plog_page
+//      2 Phone     callsshow                   callsedit    c_plog_page
 //      3 Letters   lettersshow                 lettersedit  c_lett_page
 //      4 6-month   cal6show                    cal6pick     c_6mocal_page
 //      5 3-month   cal3show                    cal3pick     c_cal_page
 //      6 1-month   cal1show                    cal1pick     c_bigcal_page
-//
-// A page whose routines are not written yet shows its title line and page
-// header over an empty page and cannot be edited.
 #pragma once
 
 #include "pages/browser.h"

@@ -13,7 +13,6 @@
 #include "console/colours.h"
 #include "console/screen.h"
 #include "dates/dates.h"
-#include "reports/elapsedtext.h"
 #include "reports/output.h"
 #include "reports/reports.h"
 #include "reports/selection.h"
@@ -126,7 +125,7 @@ void linelog() {
     emitprintf("%15s%s", "", datefmt("%dd %n3 %yy", static_cast<DayNumber>(c.when >> 16)));
     emitprintf(" %s", datetimefmt("%hh:%MM", c.when));
     emitputs(pmflag ? "pm " : "am ");
-    emitputs(c.elapsed != 0 ? standin::elapsedtext(c.elapsed) : "        ");
+    emitputs(c.elapsed != 0 ? elapsedtext(c.elapsed) : "        ");
     emitputs("  ");
     emitputs(statusword(c.status));
     emitputs(" ");
