@@ -143,7 +143,15 @@ Stamp stamp(DayNumber d, long seconds) {
   return (static_cast<Stamp>(d) << 16) | static_cast<Stamp>(seconds / 2);
 }
 
-void fill(CompanyRecord& r, const DemoCompany& c, int i, long t) {
+// The stamp of day d at seconds, moved back a day at a time until it lies
+// before now: a demonstration never shows a change or a call still to come.
+Stamp past(long d, long seconds, Stamp now) {
+  Stamp s = stamp(day(d), seconds);
+  while (s >= now && d > 1) s = stamp(day(--d), seconds);
+  return s;
+}
+
+void fill(CompanyRecord& r, const DemoCompany& c, int i, long t, Stamp now) {
   companyclear(r);
   put(r.name, sizeof r.name, c.name);
   put(r.address1, sizeof r.address1, c.address1);
@@ -167,7 +175,7 @@ void fill(CompanyRecord& r, const DemoCompany& c, int i, long t) {
   for (int k = calls - 1; k >= 0; --k) {
     CallEntry e{};
     const long secs = 9 * 3600 + ((i * 17 + k * 41) % 480) * 60 + (i * 7) % 60;
-    e.when = stamp(day(t - k * 3 - i % 4), secs);
+    e.when = past(t - k * 3 - i % 4, secs, now);
     e.status = kStatus[(i + k) % 4];
     if (e.status == 'o' || e.status == 'i') {
       e.elapsed = static_cast<int16_t>(45 + (i * 37 + k * 13) % 900);
@@ -199,19 +207,20 @@ void fill(CompanyRecord& r, const DemoCompany& c, int i, long t) {
     put(e.comment, sizeof e.comment, kContactComments[(i + k * 2) % 6]);
   }
 
-  r.added = stamp(day(t - 300 + i * 7), 10 * 3600 + i * 60);
-  r.changed = stamp(day(t - i % 20), 15 * 3600 + i * 120);
+  r.added = past(t - 300 + i * 7, 10 * 3600 + i * 60, now);
+  r.changed = past(t - i % 20, 15 * 3600 + i * 120, now);
 }
 
 }  // namespace
 
 int demofill(DbHandle h, SettingsHeader& s) {
   const long t = today();
+  const Stamp now = datetimenow();
   int added = 0;
   int i = 0;
   for (const auto& c : kCompanies) {
     CompanyRecord r;
-    fill(r, c, i++, t);
+    fill(r, c, i++, t, now);
     if (btAdd(h, &r) != 1) return -1;
     ++added;
   }
@@ -219,6 +228,8 @@ int demofill(DbHandle h, SettingsHeader& s) {
   for (int k = 0; k < kFormCount; ++k) put(s.formnames[k], sizeof s.formnames[k], kFormNames[k]);
   put(s.defcity, sizeof s.defcity, "Dayton");
   put(s.defstate, sizeof s.defstate, "OH");
+  // Saved as the parameter pages save: the codes screen then tells when.
+  settingsstamp(s);
   return added;
 }
 
