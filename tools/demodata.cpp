@@ -137,7 +137,15 @@ DayNumber day(long d) {
   return static_cast<DayNumber>(d);
 }
 
-void fill(CompanyRecord& r, const DemoCompany& c, int i, long t) {
+// The stamp of day d at seconds, moved back a day at a time until it lies
+// before now: a demonstration never shows a change or a call still to come.
+Stamp past(long d, long seconds, Stamp now) {
+  Stamp s = stampmake(day(d), seconds);
+  while (s >= now && d > 1) s = stampmake(day(--d), seconds);
+  return s;
+}
+
+void fill(CompanyRecord& r, const DemoCompany& c, int i, long t, Stamp now) {
   companyclear(r);
   slotput(r.name, c.name);
   slotput(r.address1, c.address1);
@@ -166,7 +174,7 @@ void fill(CompanyRecord& r, const DemoCompany& c, int i, long t) {
   for (int k = calls - 1; k >= 0; --k) {
     CallEntry e{};
     const long secs = 9 * 3600 + ((i * 17 + k * 41) % 480) * 60 + (i * 7) % 60;
-    e.when = stampmake(day(t - k * 15 - i % 5), secs);
+    e.when = past(t - k * 15 - i % 5, secs, now);
     e.status = kStatus[(i + k) % 4];
     if (e.status == 'o' || e.status == 'i') {
       e.elapsed = static_cast<int16_t>(45 + (i * 37 + k * 13) % 900);
@@ -203,19 +211,20 @@ void fill(CompanyRecord& r, const DemoCompany& c, int i, long t) {
     slotput(e.comment, kContactComments[(i + k * 2) % 6]);
   }
 
-  r.added = stampmake(day(t - 300 + i * 7), 10 * 3600 + i * 60);
-  r.changed = stampmake(day(t - i % 20), 15 * 3600 + i * 120);
+  r.added = past(t - 300 + i * 7, 10 * 3600 + i * 60, now);
+  r.changed = past(t - i % 20, 15 * 3600 + i * 120, now);
 }
 
 }  // namespace
 
 int demofill(DbHandle h, SettingsHeader& s) {
   const long t = today();
+  const Stamp now = datetimenow();
   int added = 0;
   int i = 0;
   for (const auto& c : kCompanies) {
     CompanyRecord r;
-    fill(r, c, i++, t);
+    fill(r, c, i++, t, now);
     if (btAdd(h, &r) != 1) return -1;
     ++added;
   }
@@ -223,6 +232,8 @@ int demofill(DbHandle h, SettingsHeader& s) {
   for (int k = 0; k < kFormCount; ++k) slotput(s.formnames[k], kFormNames[k]);
   slotput(s.defcity, "Dayton");
   slotput(s.defstate, "OH");
+  // Saved as the parameter pages save: the codes screen then tells when.
+  settingsstamp(s);
   return added;
 }
 

@@ -24,6 +24,9 @@ namespace vx {
 // "screen must be at least 80 by 25 (it is C by R): enlarge the window"
 // for a terminal of rows x cols.
 std::string toosmallmessage(int rows, int cols);
+// "the terminal cannot address the cursor (TERM is dumb)", with TERM's
+// value (at most 20 characters), so the line fits 80 columns.
+std::string cannotaddressmessage();
 
 class TerminalPlatform : public Platform {
  public:

@@ -379,8 +379,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NotAddedCase{"EscAtOnce", {kEsc}},
         NotAddedCase{"AnsweredNo", {"Dover Mills\r", kEsc, "n\r"}},
-        NotAddedCase{"DuplicateName",
-                     {"Acme Tools\r", "\r\r\r\r\r\r", "Gadgets\r", kEsc, "y\r"}}),
+        // Refused with its reason, editing resumes; then answered no.
+        NotAddedCase{"DuplicateNameThenNo",
+                     {"Acme Tools\r", "\r\r\r\r\r\r", "Gadgets\r", kEsc, "y\r", kEsc, "n\r"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(PagesTest, NoRoomOnDiskRefusesAddsUntilACompanyIsDeleted) {
