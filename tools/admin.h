@@ -20,10 +20,13 @@ constexpr int kUsage = 2;
 // The sub-commands.  args are the words after the sub-command's name.
 int runinit(const std::vector<std::string>& args);
 int runcheck(const std::vector<std::string>& args);
+// Rebuilds the company database of DIR from its record file (adminrecover.cpp).
+int runrecover(const std::vector<std::string>& args);
 
 // The usage lines, one per sub-command, and the whole usage text.
 extern const char* const kInitUsage;
 extern const char* const kCheckUsage;
+extern const char* const kRecoverUsage;
 std::string usagetext();
 
 // Fills the open company database h with the demonstration companies, their

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (cmd == "init") return vx::admin::runinit(args);
   if (cmd == "check") return vx::admin::runcheck(args);
+  if (cmd == "recover") return vx::admin::runrecover(args);
   if (cmd == "export") return vx::admin::runexport(args);
   if (cmd == "import") return vx::admin::runimport(args);
   if (cmd == "find") return vx::admin::runfind(args);

@@ -26,6 +26,12 @@ std::string usagetext() {
          "\n"
          "    check the settings file and the company database in DIR; exit status 0\n"
          "    only when they are sound.\n" +
+         kRecoverUsage +
+         "\n"
+         "    rebuild the company database in DIR from its record file after a crash\n"
+         "    (files left in update or found inconsistent by check); records that\n"
+         "    cannot be kept go to recovered-rejects.csv, the old files to a dated\n"
+         "    backup folder in DIR.  Sound files are left as they are.\n" +
          std::string(kExportUsage) +
          "\n"
          "    write every company to standard output as CSV (UTF-8, CR LF; --bom for\n"

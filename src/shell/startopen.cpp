@@ -42,7 +42,7 @@ void openbase(const char* base) {
   settingsapply();
   // A database whose records are not company records is as unusable as a
   // damaged one (companyopen refuses both).
-  if (!companyopen(base)) fatal("can't open " + b + " - file corrupted, use backup data\n");
+  if (!companyopen(base)) fatal("can't open " + b + " - file corrupted, use backup data\n" + "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n");
 }
 
 void closebase() {

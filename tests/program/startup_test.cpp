@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                    t.install();
                    std::filesystem::remove("veldrix.dt");
                  },
-                 "can't open veldrix - file corrupted, use backup data\n"},
+                 "can't open veldrix - file corrupted, use backup data\n"
+                 "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n"},
         // The console is opened only after the files: its refusal comes
         // with the files open but nothing drawn.
         FailCase{"notconsole",
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                    t.install(3);
                    crashafterchange();
                  },
-                 "can't open veldrix - file corrupted, use backup data\n"}),
+                 "can't open veldrix - file corrupted, use backup data\n"
+                 "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ProgramTest, EscOnTheIntroQuitsWithTheClosingLines) {

@@ -102,18 +102,21 @@ TEST_F(StartOpen, EachDamagedOrMissingFileEndsTheRunWithItsLines) {
          t.makefiles();
          fs::remove("veldrix.dt");
        },
-       "can't open veldrix - file corrupted, use backup data\n"},
+       "can't open veldrix - file corrupted, use backup data\n"
+       "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n"},
       {"no third index", [](StartOpen& t) {
          t.makefiles();
          fs::remove("veldrix.nx2");
        },
-       "can't open veldrix - file corrupted, use backup data\n"},
+       "can't open veldrix - file corrupted, use backup data\n"
+       "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n"},
       {"records longer than a company", [](StartOpen& t) {
          const KeyDef keys[2] = {{0, 20}, {-1, 0}};
          ASSERT_EQ(btCreate("veldrix", 4000, keys, 0), 1);
          t.writehdr(kSettingsSize);
        },
-       "can't open veldrix - file corrupted, use backup data\n"},
+       "can't open veldrix - file corrupted, use backup data\n"
+       "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,7 +156,8 @@ TEST_F(StartOpen, ADatabaseLeftUnsyncedIsRefused) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
 
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(plat_.out(), "can't open veldrix - file corrupted, use backup data\n");
+  EXPECT_EQ(plat_.out(), "can't open veldrix - file corrupted, use backup data\n"
+            "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n");
   EXPECT_TRUE(plat_.puts().empty());
 }
 
