@@ -273,8 +273,11 @@ std::string rebuild(Rebuilt* out) {
                          std::to_string(sizeof(CompanyRecord)) + " bytes");
   }
   if (s.reclen != int(sizeof(CompanyRecord))) {
-    rsClose(&s);
-    return dt + " holds records of " + std::to_string(s.reclen) + " bytes, not company records";
+    // The program opens nothing else; a header naming another length is
+    // damaged (the old file stays in the backup as it was).
+    out->notes.push_back(dt + "'s header names records of " + std::to_string(s.reclen) +
+                         " bytes: read as company records of " + std::to_string(sizeof(CompanyRecord)));
+    rsSetLength(&s, int(sizeof(CompanyRecord)));
   }
   int n = 0;
   KeyDef defs[kMaxIndexes];
