@@ -17,7 +17,8 @@
 // only where this layer tore a write of the record file.  Records set
 // aside likewise.  Anything else is a lost sync or a silent corruption.
 //
-// VX_CRASH_KILLS sets the number of cuts too (default 30).
+// VX_POWER_CUTS sets the number of cuts (default 30; `make crashtest`
+// runs 300).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,7 +161,8 @@ class PowerCut : public ::testing::Test {
 };
 
 TEST_F(PowerCut, UnsyncedWritesDroppedReorderedOrTornAreRecoveredOrRefused) {
-  const long cuts = std::max(1L, std::atol(std::getenv("VX_CRASH_KILLS") ? std::getenv("VX_CRASH_KILLS") : "30"));
+  const char* env = std::getenv("VX_POWER_CUTS");
+  const long cuts = std::max(1L, env != nullptr && *env ? std::atol(env) : 30L);
   const uint32_t seed = 0x9C07;
   std::mt19937 rng(seed);
   Figures f;
