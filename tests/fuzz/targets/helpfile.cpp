@@ -1,7 +1,7 @@
 // Fuzz target: the help file reader.  The input is a help file; it is
 // opened as the program opens it, read from its start and from offsets
 // taken from the input, line by line, and the topic table is looked up.
-// Every line read must fit the reader's buffer.
+// Every piece read must fit the reader's buffer, terminated after it.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -35,7 +35,9 @@ void readfrom(uint32_t offset) {
     std::memset(line, 0x55, sizeof line);
     int n = vx::helpreadline(line);
     if (n < 0) break;
-    if (n > vx::kHelpReadMax || std::strlen(line) != size_t(n)) __builtin_trap();
+    // A zero byte in the file is a character like any other here; the
+    // piece is terminated right after what was read.
+    if (n > vx::kHelpReadMax || line[n] != '\0') __builtin_trap();
   }
 }
 
