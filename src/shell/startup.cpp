@@ -14,6 +14,7 @@
 #include "console/screen.h"
 #include "dates/dates.h"
 #include "help/help.h"
+#include "params/params.h"
 #include "platform/platform.h"
 #include "shell/intro.h"
 #include "shell/shell.h"
@@ -30,6 +31,14 @@ bool consoleisopen = false;
 namespace {
 
 void infokey(int) { infoscreen(); }
+
+// Row 25: blank in the reverse attribute, then the key bar (the clock is
+// drawn at the next key read).  Again when the screen type changes.
+void statusline() {
+  ttymove(25, 1);
+  ttyprintf(colourreverse(), "%80s", "");
+  keybar(0);
+}
 
 // The hot keys that belong to the shell's layer.  F3, F4 and F9 are the
 // dialer's and stay empty until it is installed.
@@ -56,9 +65,8 @@ void shellmain() {
   ttymove(24, 1);
   ttyclreol(colour(COL_CYAN));
   helpopen(kHelpFileName);
-  ttymove(25, 1);
-  ttyprintf(colourreverse(), "%80s", "");
-  keybar(0);
+  statusline();
+  paramsstatusline = statusline;
 
   intro();
 
