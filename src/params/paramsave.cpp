@@ -36,7 +36,7 @@ int paramsedit(const FieldPage& page) {
   }
 }
 
-int paramssave(const SettingsHeader& work) {
+int paramssave(const SettingsHeader& work, bool rescheme) {
   settings = work;
   // A bell choice the system page put in force without a save stays in
   // force when the printer page saves (its copy holds the file's value);
@@ -44,6 +44,13 @@ int paramssave(const SettingsHeader& work) {
   const int bells = parambells >= 0 ? parambells : settings.bells;
   ttysetoptions(bells != 0, settings.snow != 0, settings.mono != 0, settings.ibmprinter != 0);
   emitsettings();
+  if (rescheme) {
+    // Rows 1-23 are drawn again by the menu the page returns to; the
+    // message line and the status line are not, so they are done here.
+    ttyvideo();
+    ttymsg24(colour(COL_CYAN), "");
+    if (paramsstatusline != nullptr) paramsstatusline();
+  }
   if (settingssave()) return 1;
   ttyerror();
   ttyprintf(colour(COL_LRED), "settings not saved - %s", errtext());

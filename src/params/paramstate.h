@@ -26,6 +26,8 @@ int paramsedit(const FieldPage& page);
 // when it is set, and the output engine's printer settings) and the block
 // is saved.  A failed save is said on row
 // 24 with the error bell.  Returns 1 when saved.
-int paramssave(const SettingsHeader& work);
+// With rescheme set (the screen type changed) the colour scheme is chosen
+// again (ttyvideo), row 24 blanked and the status line drawn again in it.
+int paramssave(const SettingsHeader& work, bool rescheme);
 
 }  // namespace vx

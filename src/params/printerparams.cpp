@@ -249,7 +249,7 @@ void printerparameters() {
   page.stored = prstored;
   page.draw = prdraw;
   if (!paramsedit(page)) return;
-  paramssave(prwork);
+  paramssave(prwork, false);
 }
 
 }  // namespace vx

@@ -144,11 +144,7 @@ void systemparameters() {
   if (!paramsedit(page)) return;
 
   parambells = -1;  // the saved choice is the one in force now
-  paramssave(syswork);
-  if ((settings.mono != 0) != wasmono) {
-    ttyvideo();
-    if (paramsstatusline != nullptr) paramsstatusline();
-  }
+  paramssave(syswork, (syswork.mono != 0) != wasmono);
 }
 
 }  // namespace vx
