@@ -24,10 +24,10 @@ int paramsedit(const FieldPage& page);
 // The working copy becomes the settings block (the stamps set), its values
 // are put into force (the console's options, the bells as parambells says
 // when it is set, and the output engine's printer settings) and the block
-// is saved.  A failed save is said on row
-// 24 with the error bell.  Returns 1 when saved.
-// With rescheme set (the screen type changed) the colour scheme is chosen
-// again (ttyvideo), row 24 blanked and the status line drawn again in it.
+// is saved.  With rescheme set (the screen type changed) the colour scheme
+// is chosen again (ttyvideo) first, row 24 blanked and the status line
+// drawn again in it.  A failed save is said on row 24 after the error bell
+// ("settings not saved - " and the reason).  Returns 1 when saved.
 int paramssave(const SettingsHeader& work, bool rescheme);
 
 }  // namespace vx
