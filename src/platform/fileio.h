@@ -35,6 +35,16 @@ class FileSys {
   // (screen.sav, templates, the help file), not the database's own.
   // Returns a handle >= 0, or -1.  This one makes an owner-only file.
   virtual int openshared(const char* path) { return open(path, true); }
+  // Like open with create set (path must not exist), but the new file
+  // gets the permission bits of the existing file model, whatever the
+  // file-creation mask says, and its group where the process may give it:
+  // for a file that is to replace model by a rename.  Returns a handle
+  // >= 0, or -1 (model missing, or path not made; nothing is left behind).
+  // This one makes an owner-only file.
+  virtual int openlike(const char* path, const char* model) {
+    (void)model;
+    return open(path, true);
+  }
   // Opens an existing file for reading only.  Returns a handle >= 0, or -1.
   virtual int openread(const char* path) = 0;
   // Reads up to n bytes at offset.  Returns the number read (fewer at the
@@ -81,6 +91,7 @@ class PosixFileSys : public FileSys {
   explicit PosixFileSys(bool durable = true) : durable_(durable) {}
   int open(const char* path, bool create) override;
   int openshared(const char* path) override;
+  int openlike(const char* path, const char* model) override;
   int openread(const char* path) override;
   long readat(int fd, uint64_t offset, void* buf, size_t n) override;
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override;
@@ -106,6 +117,9 @@ class ForwardFileSys : public FileSys {
   explicit ForwardFileSys(FileSys& base) : base_(base) {}
   int open(const char* path, bool create) override { return base_.open(path, create); }
   int openshared(const char* path) override { return base_.openshared(path); }
+  int openlike(const char* path, const char* model) override {
+    return base_.openlike(path, model);
+  }
   int openread(const char* path) override { return base_.openread(path); }
   long readat(int fd, uint64_t offset, void* buf, size_t n) override {
     return base_.readat(fd, offset, buf, n);

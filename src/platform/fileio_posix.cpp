@@ -56,6 +56,30 @@ int PosixFileSys::openshared(const char* path) {
   return fd < 0 ? fail() : fd;
 }
 
+int PosixFileSys::openlike(const char* path, const char* model) {
+  struct stat st;
+  if (::stat(model, &st) != 0) return fail();
+  const mode_t mode = st.st_mode & 07777;
+  int fd;
+  do {
+    fd = ::open(path, O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return fail();
+  // The group first (a change of group may clear the set-group bit), then
+  // the bits the creation mask took away.  Only the owner or root may give
+  // a file another group; a file left in the process's group still works.
+  if (st.st_gid != ::getgid()) (void)!::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+  if (::fchmod(fd, mode) != 0) {
+    fail();
+    const int saved = errnum;
+    ::close(fd);
+    ::unlink(path);
+    errnum = saved;
+    return -1;
+  }
+  return fd;
+}
+
 int PosixFileSys::openread(const char* path) {
   int fd;
   do {

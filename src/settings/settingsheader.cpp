@@ -4,6 +4,7 @@
 #include "settings/settingsheader.h"
 
 #include <cstring>
+#include <string>
 
 #include "dates/dates.h"
 #include "platform/errnum.h"
@@ -14,11 +15,20 @@ namespace vx {
 SettingsHeader settings{};
 int settingsfile = -1;
 
+namespace {
+
+std::string openpath;  // the path settingsopen opened, "" when none
+
+}  // namespace
+
 int settingsopen(const char* path) {
   settingsclose();
   settingsfile = filesys().open(path, false);
+  if (settingsfile >= 0) openpath = path;
   return settingsfile >= 0 ? 1 : 0;
 }
+
+const char* settingspath() { return openpath.c_str(); }
 
 int settingsread() {
   if (settingsfile < 0) return 0;
@@ -36,18 +46,10 @@ void settingsstamp(SettingsHeader& s) {
   s.lineend[2] = 0;
 }
 
-int settingssave() {
-  settingsstamp(settings);
-  if (settingsfile < 0) return 0;
-  long n = filesys().writeat(settingsfile, 0, &settings, sizeof settings);
-  if (n == static_cast<long>(sizeof settings)) return 1;
-  if (n >= 0) errnum = ERR_DISKFULL;  // a short write: the disk took no more
-  return 0;
-}
-
 void settingsclose() {
   if (settingsfile >= 0) filesys().close(settingsfile);
   settingsfile = -1;
+  openpath.clear();
 }
 
 void settingsreset() {

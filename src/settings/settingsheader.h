@@ -153,11 +153,27 @@ int settingsread();
 // the same stamp when it is 0, byte 14 (lineend's terminating zero) = 0.
 void settingsstamp(SettingsHeader& s);
 
-// Saves the block: settingsstamp(settings), then all 560 bytes are written
-// at offset 0 of the settings file.  Returns 1 when the whole block was
-// written, 0 otherwise (no file open, or a failed or short write, errnum
-// set); the stamps in `settings` are updated either way.
+// Saves the block: settingsstamp(settings), then the settings file is
+// replaced so that a crash or a failure at any step leaves the old file
+// whole.  The new file is made beside the old one (path + ".new", a stale
+// one removed first) with the old one's permissions, holding the 560
+// bytes of `settings` followed by whatever the old file held beyond its
+// block; it is synced, renamed over the old one, and the directory synced.
+// The run's lock on the file (storage/dblock.h) is taken on the new file
+// before the rename and given up on the old one after it, so no second copy
+// of the program can start in between.  On success settingsfile is the new
+// file's handle (the old handle is closed) and 1 is returned.
+// Returns 0 when no file is open, or when a step failed (errnum set; a
+// short write counts as ERR_DISKFULL): the old file then still holds its
+// old bytes and stays the open settingsfile, and no ".new" file is left
+// behind where it can be removed.  When only the directory sync after the
+// rename fails, the rename may not last: the old bytes are written back
+// into the file now in place (synced), 0 is returned, and settingsfile is
+// that file.  The stamps in `settings` are updated either way.
 int settingssave();
+
+// The path settingsopen opened; "" when no settings file is open.
+const char* settingspath();
 
 // Closes the settings file if one is open; settingsfile becomes -1.
 void settingsclose();

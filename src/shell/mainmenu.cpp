@@ -5,6 +5,7 @@
 // an empty hook simply returns.
 #include <cstdio>
 
+#include "help/savedscreens.h"
 #include "pages/pages.h"
 #include "pages/codes.h"
 #include "reports/reports.h"
@@ -14,6 +15,7 @@
 #include "console/numbers.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "params/params.h"
 #include "shell/shell.h"
 #include "shell/shellstate.h"
 #include "shell/startopen.h"
@@ -26,11 +28,18 @@ namespace {
 
 void companyitem() { companypages(keybar); }
 
+constexpr MenuHooks kDefaultHooks{.companypages = companyitem,
+                                  .reportsmenu = reportsmenu,
+                                  .printscreens = savedprint,
+                                  .discardscreens = saveddiscard,
+                                  .printerparams = printerparameters,
+                                  .systemparams = systemparameters};
+
 }  // namespace
 
-MenuHooks menuhooks{.companypages = companyitem, .reportsmenu = reportsmenu};
+MenuHooks menuhooks = kDefaultHooks;
 
-void menureset() { menuhooks = MenuHooks{.companypages = companyitem, .reportsmenu = reportsmenu}; }
+void menureset() { menuhooks = kDefaultHooks; }
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "dates/dates.h"
 #include "help/help.h"
 #include "phone/phone.h"
+#include "params/params.h"
 #include "platform/platform.h"
 #include "shell/intro.h"
 #include "shell/shell.h"
@@ -31,6 +32,14 @@ bool consoleisopen = false;
 namespace {
 
 void infokey(int) { infoscreen(); }
+
+// Row 25: blank in the reverse attribute, then the key bar (the clock is
+// drawn at the next key read).  Again when the screen type changes.
+void statusline() {
+  ttymove(25, 1);
+  ttyprintf(colourreverse(), "%80s", "");
+  keybar(0);
+}
 
 // The hot keys that belong to the layers above the console: help, the
 // information window and the dialer (which acts only on the company pages).
@@ -60,9 +69,8 @@ void shellmain() {
   ttymove(24, 1);
   ttyclreol(colour(COL_CYAN));
   helpopen(kHelpFileName);
-  ttymove(25, 1);
-  ttyprintf(colourreverse(), "%80s", "");
-  keybar(0);
+  statusline();
+  paramsstatusline = statusline;
 
   intro();
 

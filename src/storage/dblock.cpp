@@ -13,6 +13,18 @@ namespace {
 
 constexpr int kLockFiles = 7;
 int held[kLockFiles] = {-1, -1, -1, -1, -1, -1, -1};
+std::string heldname[kLockFiles];
+bool heldexclusive = false;
+// The lock dbLockPrepare took on a file about to replace held[incoming].
+int incomingfd = -1;
+int incoming = -1;
+
+// The slot holding name's lock, or -1.
+int slotof(const char* name) {
+  for (int i = 0; i < kLockFiles; i++)
+    if (held[i] >= 0 && heldname[i] == name) return i;
+  return -1;
+}
 
 }  // namespace
 
@@ -37,7 +49,9 @@ int dbLock(const char* base, bool exclusive) {
       continue;
     }
     held[i] = fd;
+    heldname[i] = names[i];
   }
+  heldexclusive = exclusive;
   return 1;
 }
 
@@ -46,6 +60,38 @@ void dbUnlock() {
     if (fd >= 0) filesys().close(fd);
     fd = -1;
   }
+  dbLockAbandon();
+}
+
+int dbLockPrepare(const char* name, const char* fresh) {
+  dbLockAbandon();
+  const int slot = slotof(name);
+  if (slot < 0) return 1;
+  int fd = filesys().openread(fresh);
+  if (fd < 0) return 0;
+  if (filesys().lock(fd, heldexclusive) < 0) {
+    const int saved = errnum;
+    filesys().close(fd);
+    errnum = saved;
+    return 0;
+  }
+  incomingfd = fd;
+  incoming = slot;
+  return 1;
+}
+
+void dbLockCommit(const char* name) {
+  if (incomingfd < 0 || slotof(name) != incoming) return;
+  filesys().close(held[incoming]);
+  held[incoming] = incomingfd;
+  incomingfd = -1;
+  incoming = -1;
+}
+
+void dbLockAbandon() {
+  if (incomingfd >= 0) filesys().close(incomingfd);
+  incomingfd = -1;
+  incoming = -1;
 }
 
 }  // namespace vx

@@ -23,4 +23,24 @@ int dbLock(const char* base, bool exclusive);
 // Gives up the locks of dbLock.  Safe when none are held.
 void dbUnlock();
 
+// Moving a lock to a file that replaces a locked one by a rename (the
+// settings save): the lock is held on the open file, not on its name, so
+// the file coming in must be locked before the rename and the old one let
+// go only after it; no other copy of the program finds the name unlocked
+// in between.
+//
+// dbLockPrepare takes the lock dbLock holds on name (as dbLock named it,
+// e.g. "veldrix.hdr") on the file at fresh as well, in the same mode.
+// Returns 1 when it is taken, or when this run holds no lock on name (then
+// there is nothing to move); 0 when fresh cannot be opened or locked
+// (errnum set), nothing new held then.
+int dbLockPrepare(const char* name, const char* fresh);
+// After the rename of fresh over name: the lock on the old file is given
+// up and the one on the new file kept as name's.  Does nothing when
+// dbLockPrepare took nothing.
+void dbLockCommit(const char* name);
+// After a rename that did not happen: the lock taken on fresh is given up;
+// name's stays.  Does nothing when dbLockPrepare took nothing.
+void dbLockAbandon();
+
 }  // namespace vx

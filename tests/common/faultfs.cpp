@@ -57,6 +57,11 @@ int FaultFileSys::openshared(const char* path) {
   return base_.openshared(path);
 }
 
+int FaultFileSys::openlike(const char* path, const char* model) {
+  if (hit(Fault::OpenError)) return failio();
+  return base_.openlike(path, model);
+}
+
 int FaultFileSys::openread(const char* path) {
   if (hit(Fault::OpenError)) return failio();
   return base_.openread(path);

@@ -10,6 +10,8 @@
 #include "console/screen.h"
 #include "dates/dates.h"
 #include "help/help.h"
+#include "help/savedscreens.h"
+#include "params/params.h"
 #include "pages/pages.h"
 #include "platform/errnum.h"
 #include "platform/posixhost.h"
@@ -25,11 +27,13 @@ namespace vxtest {
 // Top layer first: a module's reset may use the layers below it.
 inline void resetmodules() {
   vx::shellreset();
+  vx::paramsreset();
   vx::pagesreset();
   vx::reportsreset();
   vx::selectionreset();
   vx::emitreset();
   vx::helpreset();
+  vx::savedreset();
   vx::settingsreset();
   vx::companyreset();
   vx::btAbandonAll();

@@ -50,7 +50,7 @@ BEGIN {
   allow["console"]  = "platform dates"
   allow["settings"] = "platform storage dates console"
   allow["company"]  = "platform storage dates console settings"
-  allow["help"]     = domain
+  allow["help"]     = domain " reports"
   allow["pages"]    = domain " phone reports help"
   allow["phone"]    = domain " help"
   allow["reports"]  = domain " help"

@@ -2,6 +2,7 @@
 #include "platform/fileio.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -115,6 +116,34 @@ TEST_F(FileIo, AppendAddsAtTheEndAndMakesTheFile) {
   EXPECT_EQ(contents("log"), "12");
   EXPECT_EQ(fileappend("nodir/log", "1", 1), 0);
   EXPECT_EQ(errnum, ENOENT);
+}
+
+}  // namespace
+
+namespace {
+
+// openlike gives the new file the model's permission bits exactly, even
+// those the creation mask would take away, and refuses a name that exists
+// or a model that does not.
+TEST_F(FileIo, OpenLikeCopiesThePermissions) {
+  const mode_t oldmask = ::umask(077);
+  for (const unsigned mode : {0600u, 0640u, 0664u, 0444u}) {
+    ASSERT_EQ(::chmod("present", mode), 0);
+    fs::remove("copy");
+    const int fd = filesys().openlike("copy", "present");
+    ASSERT_GE(fd, 0) << std::oct << mode;
+    EXPECT_EQ(filesys().writeat(fd, 0, "xy", 2), 2) << "the handle writes whatever the bits";
+    filesys().close(fd);
+    struct stat st;
+    ASSERT_EQ(::stat("copy", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+  }
+  ::umask(oldmask);
+  EXPECT_EQ(filesys().openlike("copy", "present"), -1);
+  EXPECT_EQ(errnum, EEXIST);
+  EXPECT_EQ(filesys().openlike("other", "absent"), -1);
+  EXPECT_EQ(errnum, ENOENT);
+  EXPECT_FALSE(fs::exists("other"));
 }
 
 }  // namespace

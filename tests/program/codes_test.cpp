@@ -185,11 +185,9 @@ TEST_F(ProgramTest, CodesSaveThatFailsIsSaidOnRowTwentyFour) {
   const std::string before = readfile("veldrix.hdr");
   keys({kPastIntro, kCodesScreen});
   then({"Agents\r", "\x1b", "y\r"}, [] {
-    // The settings file can still be read but no longer written.
-    const int ro = open("veldrix.hdr", O_RDONLY);
-    ASSERT_GE(ro, 0);
-    ASSERT_EQ(dup2(ro, vx::settingsfile), vx::settingsfile);
-    close(ro);
+    // Where the new file must go there is a folder that cannot be
+    // removed, so no new file can be made.
+    std::filesystem::create_directories("veldrix.hdr.new/in the way");
   });
   EXPECT_FALSE(run());
   EXPECT_EQ(at(1, 1, 9), "MAIN MENU");

@@ -1,12 +1,16 @@
-// The settings save under failing file calls.  The save writes the block
-// in place at offset 0 of the open settings file, so a failure must be
-// reported and what is on disk must be the old block or the new one at
-// every byte: a failed write that stored nothing leaves the old block
-// whole; a write cut short leaves the new block's first bytes followed by
-// the old block's rest (the in-place save cannot do better; the report is
-// what tells the operator).
+// The settings save under failing file calls.  The save replaces the file
+// through a new one renamed over it, so whatever call fails, the file
+// holds the old bytes (the save reporting the failure) or the new ones
+// (the save reporting success), never a mix; no stray ".new" is left; the
+// run's lock stays on whatever file the name holds; and the file opens and
+// reads as a settings file again, as the next start would find it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +25,7 @@
 #include "platform/fileio.h"
 #include "platform/scripted.h"
 #include "settings/settingsheader.h"
+#include "storage/dblock.h"
 
 namespace vx {
 namespace {
@@ -48,6 +53,7 @@ class SettingsFaults : public ::testing::Test {
   }
   void TearDown() override {
     settingsclose();
+    dbUnlock();
     setfilesys(nullptr);
     std::filesystem::remove_all(dir);
   }
@@ -57,18 +63,38 @@ class SettingsFaults : public ::testing::Test {
   }
 };
 
-TEST_F(SettingsFaults, AFailedSaveIsReportedAndLeavesNoByteOfAnythingElse) {
+// True when another opening of path cannot take a lock on it: the file the
+// name holds is still locked by the run.
+bool lockedagainstothers(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool refused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return refused;
+}
+
+unsigned modeof(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(SettingsFaults, EveryFailedStepLeavesTheOldFileWholeAndLocked) {
   SettingsHeader old;
   settingsdefaults(old);
   std::strcpy(old.codenames[0], "Buyers");
   std::strcpy(old.defzip, "12345");
-  const std::string oldbytes = bytesof(old) + "tail";
-  int mixed = 0;
+  const std::string oldbytes = bytesof(old) + "tail beyond the block";
+  const std::string base = (dir / "veldrix").string();
+  std::string fresh;  // what a successful save writes
+  long succeededwithfault = 0;
 
   vxtest::FaultRun run;
   run.setup = [&] {
     settingsclose();
+    dbUnlock();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << oldbytes;
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(dbLock(base.c_str(), true), 1);
     ASSERT_EQ(settingsopen(path.c_str()), 1);
     ASSERT_EQ(settingsread(), 1);
     // Changes in both halves of the block.
@@ -76,37 +102,84 @@ TEST_F(SettingsFaults, AFailedSaveIsReportedAndLeavesNoByteOfAnythingElse) {
     std::strcpy(settings.defzip, "99999");
     errnum = 0;
   };
-  run.op = [] { return settingssave() == 1; };
+  run.op = [&] {
+    const bool ok = settingssave() == 1;
+    fresh = bytesof(settings) + "tail beyond the block";  // stamped by the save
+    return ok;
+  };
+  auto common = [&] {
+    EXPECT_FALSE(std::filesystem::exists(path + ".new")) << "no stray new file";
+    EXPECT_EQ(modeof(path), 0640u) << "the file keeps its permissions";
+    EXPECT_TRUE(lockedagainstothers(path)) << "a second copy would be refused";
+    // The handle the run keeps reads what the name holds.
+    SettingsHeader held;
+    ASSERT_EQ(filesys().readat(settingsfile, 0, &held, sizeof held), long(sizeof held));
+    EXPECT_EQ(bytesof(held), disk().substr(0, kSettingsSize));
+    // The next start: the file opens and its block reads, version intact.
+    settingsclose();
+    dbUnlock();
+    ASSERT_EQ(dbLock(base.c_str(), true), 1);
+    ASSERT_EQ(settingsopen(path.c_str()), 1);
+    ASSERT_EQ(settingsread(), 1);
+    EXPECT_EQ(settings.version, kSettingsVersion);
+  };
   run.failed = [&](bool ok) {
-    EXPECT_FALSE(ok) << "a save that met a fault must say so";
-    EXPECT_TRUE(errnum == ERR_DISKFULL || errnum == ENOSPC) << errnum;
-    const std::string now = disk();
-    const std::string fresh = bytesof(settings) + "tail";  // stamped by the save
-    ASSERT_EQ(now.size(), oldbytes.size());
-    if (now == oldbytes) return;
-    // Cut short: the new bytes up to where the write stopped, then the old.
-    size_t k = 0;
-    while (k < now.size() && now[k] == fresh[k]) ++k;
-    EXPECT_EQ(now.substr(k), oldbytes.substr(k)) << "bytes at " << k << " on are neither old nor new";
-    EXPECT_LT(k, kSettingsSize);
-    ++mixed;
+    if (ok) {
+      // Only the closes after the rename (the old handle and the lock
+      // on the old file) may fail without harm: the new file is in place
+      // and synced by then.
+      ++succeededwithfault;
+      EXPECT_EQ(disk(), fresh);
+    } else {
+      EXPECT_NE(errnum, 0) << "a failure gives its reason";
+      EXPECT_EQ(disk(), oldbytes) << "the old file is whole";
+    }
+    common();
   };
   run.clean = [&](bool ok) {
     EXPECT_TRUE(ok);
-    EXPECT_EQ(disk(), bytesof(settings) + "tail");
+    EXPECT_EQ(disk(), fresh);
+    common();
   };
 
-  EXPECT_EQ(vxtest::faultrun(faulty, Fault::DiskFull, run), 1);
-  EXPECT_EQ(mixed, 0) << "a write that stored nothing leaves the old block whole";
-  EXPECT_EQ(vxtest::faultrun(faulty, Fault::ShortWrite, run), 1);
-  // The one save cut short left a mixed block (reported as a failure).
-  EXPECT_EQ(mixed, 1);
-  // The save makes no other call that could fail.
+  // Every kind of call the save makes is failed in turn: the size and the
+  // read of the old file, the open, writes and sync of the new one, its
+  // close, the lock's open, the rename, the directory sync.
   for (Fault f : kAllFaults) {
-    if (f != Fault::DiskFull && f != Fault::ShortWrite) {
-      EXPECT_EQ(vxtest::faultrun(faulty, f, run), 0) << faultname(f);
+    const long runs = vxtest::faultrun(faulty, f, run);
+    if (f != Fault::TruncateError) {
+      EXPECT_GT(runs, 0) << faultname(f);
     }
   }
+  EXPECT_EQ(succeededwithfault, 2);
+}
+
+TEST_F(SettingsFaults, ASecondCopyIsRefusedAfterASaveAndTheLockGoesWithTheRun) {
+  SettingsHeader s;
+  settingsdefaults(s);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytesof(s);
+  const std::string base = (dir / "veldrix").string();
+  ASSERT_EQ(dbLock(base.c_str(), true), 1);
+  ASSERT_EQ(settingsopen(path.c_str()), 1);
+  ASSERT_EQ(settingsread(), 1);
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(settingssave(), 1);
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino) << "the save replaced the file";
+  EXPECT_TRUE(lockedagainstothers(path));
+  // Another copy's start-up lock is refused too.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(dbLock(base.c_str(), true) == 0 ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second copy got the lock";
+  // At the end of the run the lock goes.
+  settingsclose();
+  dbUnlock();
+  EXPECT_FALSE(lockedagainstothers(path));
 }
 
 TEST_F(SettingsFaults, ANewSettingsFileIsWholeOrAbsent) {

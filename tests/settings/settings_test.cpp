@@ -43,8 +43,7 @@ class SettingsFile : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   void openfile() {
-    settingsfile = ::open(path_.c_str(), O_RDWR);
-    ASSERT_GE(settingsfile, 0);
+    ASSERT_EQ(settingsopen(path_.c_str()), 1);
   }
   // A block in which every byte holds a pattern, with a valid version.
   static std::vector<unsigned char> patterned(size_t size) {
