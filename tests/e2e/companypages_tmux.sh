@@ -20,17 +20,9 @@ session=vx
 trap cleanup EXIT INT TERM
 
 # Starts the program in the installation and goes past the intro to the
-# main menu.
-# Each start gets a server of its own: a new session on a server that is
-# still shutting down after kill-server fails with "server exited
-# unexpectedly".
-starts=0
+# main menu.  Each start gets a server of its own (launch, in tmuxlib.sh).
 start() {
-  tm kill-server >/dev/null 2>&1
-  starts=$((starts + 1))
-  sock="vxpages$$-$starts"
-  tm new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work/db' && '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
+  launch "$work/db"
   waitfor "Press any key to continue, F1 for a short tutorial -" 40
   key Space
   waitfor "MAIN MENU"

@@ -20,14 +20,9 @@ sock="vxhist$$"
 session=vx
 trap cleanup EXIT INT TERM
 
-# Each start gets a server of its own (see companypages_tmux.sh).
-starts=0
+# Each start gets a server of its own (launch, in tmuxlib.sh).
 start() {
-  tm kill-server >/dev/null 2>&1
-  starts=$((starts + 1))
-  sock="vxhist$$-$starts"
-  tm new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work/demo' && '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
+  launch "$work/demo"
   waitfor "Press any key to continue, F1 for a short tutorial -" 40
   key Space
   waitfor "MAIN MENU"

@@ -31,13 +31,8 @@ toosmall="screen must be at least 80 by 25 (it is 80 by 24): enlarge the window"
 
 # Starts the program in a window of $1 columns by $2 rows on a server of
 # its own (a new session on a server still shutting down can fail).
-starts=0
 start() {
-  tm kill-server >/dev/null 2>&1
-  starts=$((starts + 1))
-  sock="vxmends$$-$starts"
-  tm new-session -d -s "$session" -x "$1" -y "$2" \
-    "cd '$work/db' && '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
+  launch "$work/db" "$1" "$2"
 }
 
 # The title's date at the end of row 1, e.g. "TUESDAY 22 DEC 26".

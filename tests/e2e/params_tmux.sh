@@ -20,13 +20,8 @@ sock="vxpar$$"
 session=vx
 trap cleanup EXIT INT TERM
 
-starts=0
 start() {
-  tm kill-server >/dev/null 2>&1
-  starts=$((starts + 1))
-  sock="vxpar$$-$starts"
-  tm new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work/db' && '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
+  launch "$work/db"
   waitfor "Press any key to continue, F1 for a short tutorial -" 40
   key Space
   waitfor "MAIN MENU"

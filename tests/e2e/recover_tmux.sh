@@ -20,17 +20,9 @@ sock="vxrecover$$"
 session=vx
 trap cleanup EXIT INT TERM
 
-# Starts the program in a server of its own (see companypages_tmux.sh).
-starts=0
-launch() {
-  tm kill-server >/dev/null 2>&1
-  starts=$((starts + 1))
-  sock="vxrecover$$-$starts"
-  tm new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work/db' && '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
-}
+# Starts the program in a server of its own and goes past the intro.
 start() {
-  launch
+  launch "$work/db"
   waitfor "Press any key to continue, F1 for a short tutorial -" 40
   key Space
   waitfor "MAIN MENU"
@@ -73,7 +65,7 @@ kill -9 "$pid"
 waitfor "exit status 137" 10
 
 # The next start refuses the files and names the way back.
-launch
+launch "$work/db"
 waitfor "can't open veldrix - file corrupted, use backup data" 20
 # The line is longer than the terminal is wide: it wraps onto the next row.
 joinedshows() { screen | tr -d '\n' | grep -F -q -- "$1"; }

@@ -24,13 +24,8 @@ trap cleanup EXIT INT TERM
 
 # Starts the program (with the environment words $1, if any) on a server of
 # its own.
-starts=0
 start() {
-  tm kill-server >/dev/null 2>&1
-  starts=$((starts + 1))
-  sock="vxsig$$-$starts"
-  tm new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work/db' && env $1 '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
+  launch "$work/db" 80 25 "env $1"
 }
 
 # The program's process: the pane runs sh, whose one child it is.

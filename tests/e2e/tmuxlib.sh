@@ -75,3 +75,19 @@ answer() {
   [ -n "$1" ] && typetext "$1"
   enter
 }
+
+# Starts the program in directory $1 on a tmux server of its own, in a
+# window of $2 x $3 (default 80 x 25), with $4 (e.g. "env TERM=vt100") before
+# the program's path; the program's exit status is shown when it ends.
+# Each start takes a fresh socket name made from the first one: a new
+# session on a server that is still shutting down after kill-server fails
+# with "server exited unexpectedly".
+launches=0
+launch() {
+  tm kill-server >/dev/null 2>&1
+  : "${sockbase:=$sock}"
+  launches=$((launches + 1))
+  sock="$sockbase-$launches"
+  tm new-session -d -s "$session" -x "${2:-80}" -y "${3:-25}" \
+    "cd '$1' && ${4:-} '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
+}
