@@ -16,6 +16,7 @@
 #include "reports/output.h"
 #include "reports/reports.h"
 #include "reports/selection.h"
+#include "reports/template.h"
 #include "settings/settingsheader.h"
 #include "shell/shell.h"
 #include "storage/dbtable.h"
@@ -26,6 +27,7 @@ namespace vxtest {
 inline void resetmodules() {
   vx::shellreset();
   vx::pagesreset();
+  vx::templatereset();
   vx::reportsreset();
   vx::selectionreset();
   vx::emitreset();
