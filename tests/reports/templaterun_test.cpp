@@ -381,3 +381,29 @@ TEST_F(TemplateRunTest, MenuItemsSevenToTwelveRunTheirTemplates) {
 
 }  // namespace
 }  // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+// The sample templates that a demonstration installation gets: each loads,
+// the labels are 6 lines and the letters a sheet of 66, and together they
+// use every field code.
+TEST_F(TemplateRunTest, SampleTemplatesLoadAndShowEveryCode) {
+  const char* files[] = {"veldrix.lbl", "veldrix.1", "veldrix.2", "veldrix.3", "veldrix.4", "veldrix.5"};
+  std::string all;
+  for (const char* f : files) {
+    SCOPED_TRACE(f);
+    const std::string path = std::string(VX_SOURCE_DIR) + "/data/templates/" + f;
+    ASSERT_EQ(vx::loadtemplate(path.c_str()), 1) << trimmed(24);
+    EXPECT_EQ(vx::formtemplate.lines, std::string(f) == "veldrix.lbl" ? 6 : 66);
+    all.append(vx::formtemplate.text, vx::formtemplate.length);
+    vx::releasetemplate();
+  }
+  const char* codes[] = {"na", "a1", "a2", "ci", "st", "ST", "zi", "co", "de", "ti", "me",
+                         "pr", "si", "po", "pt", "d1", "d2", "d3", "t1", "t2", "t3", "t4",
+                         "p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7"};
+  for (const char* c : codes) EXPECT_NE(all.find(std::string("*") + c), std::string::npos) << c;
+}
+
+}  // namespace
+}  // namespace vxtest
