@@ -45,12 +45,20 @@ class OneFile : public vx::ForwardFileSys {
   int close(int fd) override { return fd == 1000 ? 0 : -1; }
 };
 
+// The scripted platform without its records of what was drawn and sounded,
+// which would grow with every input (a refused template rings the bell).
+class QuietPlatform : public vx::ScriptedPlatform {
+ public:
+  void putcell(int, int, uint16_t) override {}
+  void tone(unsigned, unsigned) override {}
+};
+
 size_t linefeeds(const char* s, size_t n) { return static_cast<size_t>(std::count(s, s + n, '\n')); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static vx::ScriptedPlatform plat;
+  static QuietPlatform plat;
   static vx::PosixFileSys posix;
   static OneFile file{posix};
   static bool started = false;
