@@ -80,8 +80,10 @@ void reportdriver() {
     ttyputs(colour(COL_LRED), curcompany.name);
     ttyrefresh();
     if (selected()) {
-      if (!output.toscreen && report.letterlog[0] != 0) logletter();
       if (report.line != nullptr) report.line();
+      // A letter is logged only when its copy went out whole: not after the
+      // output failed (a full disk, a printer given up) or was stopped.
+      if (!output.toscreen && report.letterlog[0] != 0 && output.open && !ttyabort) logletter();
       ++printedcount;
       progress();
       if (output.destination == DEST_PRINTER && selection.pause == 1) {

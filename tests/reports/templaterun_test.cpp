@@ -407,3 +407,61 @@ TEST_F(TemplateRunTest, SampleTemplatesLoadAndShowEveryCode) {
 
 }  // namespace
 }  // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+// A short write to the capture file (a full disk): the output closes at
+// the first line, and no company is logged as sent a letter it never got.
+TEST_F(TemplateRunTest, NoLetterLoggedAfterTheOutputFailed) {
+  addgoldencompanies();
+  firstfive();
+  writefile("veldrix.3", "*na\n*ci\n");
+  ASSERT_EQ(tocapture("full.txt"), 0);
+  // The database's own pages are on disk first: the one write to fail is
+  // the capture file's first line.
+  ASSERT_EQ(vx::btSync(vx::dbhandle), 1);
+  vx::PosixFileSys posix;
+  vx::FaultFileSys faulty{posix};
+  vx::setfilesys(&faulty);
+  faulty.arm(vx::Fault::ShortWrite, 1);
+  then(std::string(kEsc) + "y\n");
+  then(" ", [] { EXPECT_EQ(trimmed(24), "printer error - out of disk space"); });
+  then(std::string(kEsc) + kEsc);
+  EXPECT_TRUE(run([] { vx::templaterun(10); }));
+  EXPECT_EQ(stepsleft(), 0u);
+  EXPECT_TRUE(faulty.fired());
+  faulty.disarm();
+  vx::emitclose();
+  vx::setfilesys(nullptr);
+  EXPECT_EQ(vx::printedcount, 5);
+  for (const vx::CompanyRecord& r : stored()) EXPECT_STRNE(r.letters[0].memo, "Form 3") << r.name;
+}
+
+}  // namespace
+}  // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+// The company sheet ends its last line with printer code 6, a form feed
+// with the default settings: the page ends there and is padded, so each
+// copy is still one sheet of 66 lines.
+TEST_F(TemplateRunTest, CompanySheetFillsOneSheetPerCompany) {
+  vx::settingsdefaults(vx::settings);
+  add(company("First Company"));
+  add(company("Second Company"));
+  writefile("veldrix.5", readfile(std::string(VX_SOURCE_DIR) + "/data/templates/veldrix.5"));
+  ASSERT_EQ(tocapture("sheets.txt"), 0);
+  runitem(12);
+  vx::emitclose();
+  const std::vector<std::string> lines = caplines(readfile("sheets.txt"));
+  ASSERT_EQ(lines.size(), 132u);
+  EXPECT_NE(lines[0].find("COMPANY SHEET"), std::string::npos);
+  EXPECT_EQ(lines[1].substr(0, 13), "First Company");
+  EXPECT_NE(lines[66].find("COMPANY SHEET"), std::string::npos);
+  EXPECT_EQ(lines[67].substr(0, 14), "Second Company");
+}
+
+}  // namespace
+}  // namespace vxtest
