@@ -22,7 +22,7 @@ PACKAGES   := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev loc
 
 FUZZTIME  ?= 60
 FUZZBUILD := build/fuzz
-FUZZTARGETS := dbimage settings helpfile dates csvimport
+FUZZTARGETS := dbimage settings helpfile dates csvimport template
 
 .PHONY: all build run test test-unit testbuild bench fuzz crashtest deps clean install
 

@@ -3,12 +3,13 @@
 // grow with the database.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "company/companydb.h"
+#include "company/letters.h"
 #include "company/record.h"
 #include "console/colours.h"
 #include "console/keys.h"
+#include "console/slots.h"
 #include "console/screen.h"
 #include "dates/dates.h"
 #include "reports/output.h"
@@ -56,12 +57,11 @@ void reportsreset() {
 }
 
 void logletter() {
-  CompanyRecord& r = curcompany;
-  std::memmove(&r.letters[1], &r.letters[0], sizeof(LetterEntry) * (kLetterDepth - 1));
-  std::memset(&r.letters[0], 0, sizeof r.letters[0]);
-  r.letters[0].date = today();
-  r.letters[0].status = 'S';
-  std::snprintf(r.letters[0].memo, sizeof r.letters[0].memo, "%.20s", report.letterlog);
+  letterpush(curcompany);
+  LetterEntry& top = curcompany.letters[0];
+  top.date = today();
+  top.status = 'S';
+  slotput(top.memo, slottext(report.letterlog).c_str());
   btUpdate(dbhandle, &curcompany);
 }
 
@@ -80,8 +80,10 @@ void reportdriver() {
     ttyputs(colour(COL_LRED), curcompany.name);
     ttyrefresh();
     if (selected()) {
-      if (!output.toscreen && report.letterlog[0] != 0) logletter();
       if (report.line != nullptr) report.line();
+      // A letter is logged only when its copy went out whole: not after the
+      // output failed (a full disk, a printer given up) or was stopped.
+      if (!output.toscreen && report.letterlog[0] != 0 && output.open && !ttyabort) logletter();
       ++printedcount;
       progress();
       if (output.destination == DEST_PRINTER && selection.pause == 1) {

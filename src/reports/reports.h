@@ -40,7 +40,9 @@ void reportsmenu();
 // current index: for every company that passes `selected`, the line
 // operation; then the trailer, "DONE" or "ESC pressed" on row 24 and
 // "Press any key to continue: " on row 23.  An empty database returns at
-// once with nothing shown.  While the output goes to the printer or a
+// once with nothing shown.  With a letter-log text, each company whose
+// copy went to the printer or a capture file gets a sent letter (logletter)
+// after it, unless the output failed or was stopped during it.  While the output goes to the printer or a
 // capture file, row 23 tells how many companies were printed so far,
 // renewed at most four times a second.  Companies are read one at a time
 // into curcompany.

@@ -12,6 +12,7 @@
 #include "console/menus.h"
 #include "reports/output.h"
 #include "reports/reports.h"
+#include "reports/template.h"
 #include "settings/settingsheader.h"
 
 namespace vx {
@@ -51,9 +52,8 @@ void docompany(int) { runcompanylist(); }
 void dophone(int) { runphonelist(); }
 void dolog(int) { runphonelog(); }
 void doletter(int) { runletterlog(); }
-// The mailing labels and form letters are template runs; until they are
-// built their items return to the menu.
-void doform(int) {}
+// The mailing labels and form letters are template runs (items 7 to 12).
+void doform(int cur) { templaterun(cur + 1); }
 
 const MenuHandler kHandlers[kItems] = {
     dotoday, doweek, docompany, dophone, dolog, doletter,

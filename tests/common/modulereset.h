@@ -18,6 +18,7 @@
 #include "reports/output.h"
 #include "reports/reports.h"
 #include "reports/selection.h"
+#include "reports/template.h"
 #include "settings/settingsheader.h"
 #include "shell/shell.h"
 #include "storage/dbtable.h"
@@ -29,6 +30,7 @@ inline void resetmodules() {
   vx::shellreset();
   vx::paramsreset();
   vx::pagesreset();
+  vx::templatereset();
   vx::reportsreset();
   vx::selectionreset();
   vx::emitreset();

@@ -38,6 +38,7 @@
 #include "reports/output.h"
 #include "reports/reports.h"
 #include "reports/selection.h"
+#include "reports/template.h"
 #include "settings/settingsheader.h"
 #include "storage/database.h"
 
@@ -111,6 +112,7 @@ class ReportFixture : public ::testing::Test, public ImageReaders {
   void TearDown() override {
     p.setonempty(nullptr);
     current = nullptr;
+    vx::templatereset();
     vx::emitreset();
     vx::setfilesys(nullptr);
     if (vx::dbhandle != 0) vx::btClose(vx::dbhandle);
