@@ -2,7 +2,8 @@
 #   make build  - the program and the database tool (build/veldrix, build/veldrix-admin)
 #   make run    - build, create demo/ with a demo database when missing, start there
 #   make test   - sanitizer build of everything, then every test through CTest
-#   make bench  - storage benchmarks against SQLite
+#   make bench  - storage benchmarks against SQLite (SCALE=1000000 for a run
+#                 of a million records; 100000 by default)
 #   make fuzz   - longer random-input runs over the parsers
 # The packages this needs are checked first (a package removed but with its
 # configuration files left counts as missing); as root on a machine that
@@ -11,6 +12,7 @@
 JOBS      ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 BUILD     := build
 TESTBUILD := build/test
+SCALE     ?= 100000
 PACKAGES  := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev locales python3 python3-vobject
 
 .PHONY: all build run test bench fuzz deps clean install
@@ -46,7 +48,7 @@ test: deps
 bench: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target vxbench vxbench-interchange
-	@$(BUILD)/bench/vxbench
+	@$(BUILD)/bench/vxbench $(SCALE)
 	@$(BUILD)/bench/vxbench-interchange
 
 fuzz: deps
