@@ -25,6 +25,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace vx {
@@ -53,10 +55,13 @@ struct BlockFile {
   uint8_t curkey[21] = {};
   char name[kPathMax + 1] = {};
   uint64_t openid = 0;   // the copies of its blocks belong to this number
-  // An index with duplicates: serialof[r] is the serial last seen with
-  // record r (0: none seen).  Only a hint: the index finds the entry by it
+  // An index with duplicates: serialof[r] is 1 + the serial last seen with
+  // record r (0: none seen; the first key of an empty index has serial 0).  Only a hint: the index finds the entry by it
   // and trusts it only when the entry it finds belongs to record r.
   std::vector<uint32_t> serialof;
+  // The runs of equal keys (compared part, upper-cased) whose serials have
+  // all been noted in serialof since the open.
+  std::set<std::string> filledruns;
 };
 
 // The entry of an open file, or nullptr for a number out of range or a
