@@ -1,4 +1,5 @@
 // veldrix-admin: picks the sub-command and hands it the remaining words.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "interchange.h"
 
 int main(int argc, char** argv) {
+  // A write past the file size limit fails like one on a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   vx::setplatform(&vx::admin::adminplatform());
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) {

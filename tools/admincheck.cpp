@@ -4,18 +4,22 @@
 // a file left unsynced), the index definitions against the company record's,
 // and the storage integrity check over every node and record.
 // Each finding is one line on standard output; the exit status is 0 only
-// when nothing is wrong.
+// when nothing is wrong.  Every file is opened for reading only, under a
+// shared lock that a running program's lock keeps out.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "admin.h"
 #include "company/record.h"
 #include "platform/errnum.h"
 #include "platform/fileio.h"
+#include "settings/settingsrange.h"
+#include "storage/dblock.h"
 
 namespace vx::admin {
 namespace {
@@ -41,8 +45,29 @@ int checksettings() {
                 kSettingsVersion);
     return 1;
   }
+  // Every value outside the range its parameter page accepts.
+  const std::vector<std::string> strays = settingsstrays(s);
+  for (const std::string& line : strays) std::printf("veldrix.hdr: %s\n", line.c_str());
+  if (!strays.empty()) return static_cast<int>(strays.size());
   std::printf("veldrix.hdr: settings block of version %u\n", kSettingsVersion);
   return 0;
+}
+
+// Bytes after the last whole block of a database file (a write cut short).
+// Returns the number of problems (0 or 1).
+int checktail(const std::string& name) {
+  int fd = filesys().openread(name.c_str());
+  if (fd < 0) return 0;
+  uint16_t blocksize = 0;
+  const int64_t size = filesys().size(fd);
+  const long n = filesys().readat(fd, 75, &blocksize, sizeof blocksize);
+  filesys().close(fd);
+  if (n != sizeof blocksize || blocksize == 0 || size < 157) return 0;
+  const int64_t extra = (size - 157) % blocksize;
+  if (extra == 0) return 0;
+  std::printf("%s: %lld bytes after the last whole block\n", name.c_str(),
+              static_cast<long long>(extra));
+  return 1;
 }
 
 // Checks the company database; returns the number of problems found.
@@ -56,14 +81,13 @@ int checkdatabase() {
     }
   }
   if (problems) return problems;
+  for (const char* ext : {".dt", ".nx0", ".nx1", ".nx2"}) problems += checktail(kBase + std::string(ext));
 
-  errnum = 0;
-  DbHandle h = btOpen(kBase);
+  // Read-only: the check never changes a byte of what it looks at.
+  DbHandle h = btOpenRead(kBase);
   if (h <= 0) {
-    std::printf("veldrix: the database cannot be opened: a file is damaged or was left "
-                "unsynced by a run that did not end%s%s\n",
-                errnum ? ": " : "", errnum ? errtext() : "");
-    return 1;
+    std::printf("veldrix: the database cannot be opened: %s\n", btOpenError().c_str());
+    return problems + 1;
   }
   KeyDef defs[kMaxIndexes];
   const int n = btKeyDefs(h, defs);
@@ -104,6 +128,11 @@ int runcheck(const std::vector<std::string>& args) {
   const std::string dir = args.empty() ? "." : args[0];
   if (::chdir(dir.c_str()) != 0) {
     std::fprintf(stderr, "veldrix-admin: cannot enter %s: %s\n", dir.c_str(), std::strerror(errno));
+    return kFailed;
+  }
+  // A shared lock: other checks may run, a running program may not.
+  if (!dbLock(kBase, false)) {
+    std::printf("veldrix is already running in this folder\n");
     return kFailed;
   }
   int problems = checksettings();

@@ -129,7 +129,7 @@ constexpr const char* kContactComments[] = {
 
 void put(char* slot, size_t size, const char* text) {
   std::memset(slot, 0, size);
-  std::strncpy(slot, text, size - 1);
+  std::memcpy(slot, text, strnlen(text, size - 1));
 }
 
 // Day d clamped to the days the date library handles.
@@ -137,10 +137,6 @@ DayNumber day(long d) {
   if (d < 1) return 1;
   if (d > 65379) return 65379;
   return static_cast<DayNumber>(d);
-}
-
-Stamp stamp(DayNumber d, long seconds) {
-  return (static_cast<Stamp>(d) << 16) | static_cast<Stamp>(seconds / 2);
 }
 
 void fill(CompanyRecord& r, const DemoCompany& c, int i, long t) {
@@ -167,7 +163,7 @@ void fill(CompanyRecord& r, const DemoCompany& c, int i, long t) {
   for (int k = calls - 1; k >= 0; --k) {
     CallEntry e{};
     const long secs = 9 * 3600 + ((i * 17 + k * 41) % 480) * 60 + (i * 7) % 60;
-    e.when = stamp(day(t - k * 3 - i % 4), secs);
+    e.when = stampmake(day(t - k * 3 - i % 4), secs);
     e.status = kStatus[(i + k) % 4];
     if (e.status == 'o' || e.status == 'i') {
       e.elapsed = static_cast<int16_t>(45 + (i * 37 + k * 13) % 900);
@@ -199,8 +195,8 @@ void fill(CompanyRecord& r, const DemoCompany& c, int i, long t) {
     put(e.comment, sizeof e.comment, kContactComments[(i + k * 2) % 6]);
   }
 
-  r.added = stamp(day(t - 300 + i * 7), 10 * 3600 + i * 60);
-  r.changed = stamp(day(t - i % 20), 15 * 3600 + i * 120);
+  r.added = stampmake(day(t - 300 + i * 7), 10 * 3600 + i * 60);
+  r.changed = stampmake(day(t - i % 20), 15 * 3600 + i * 120);
 }
 
 }  // namespace

@@ -25,4 +25,11 @@ void companyclose() {
   dbhandle = 0;
 }
 
+void companyreset() {
+  dbhandle = 0;
+  curindex = 0;
+  roomleft = 0;
+  curcompany = CompanyRecord{};
+}
+
 }  // namespace vx

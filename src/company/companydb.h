@@ -40,4 +40,9 @@ void companyclose();
 // at.  Never negative; a figure too big for 32 bits gives INT32_MAX.
 int32_t diskroom();
 
+// Forgets the open database without closing it (the storage layer's
+// btAbandonAll drops the files): dbhandle, curindex and roomleft 0 and
+// curcompany cleared, as at program start.  For test fixtures.
+void companyreset();
+
 }  // namespace vx

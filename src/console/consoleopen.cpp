@@ -1,11 +1,19 @@
-// Opening and closing the console.
+// Opening and closing the console, and putting its state back (ttyreset).
 //
 // Failures at open are fatal: one line on standard output and exit status
 // 1, before anything is drawn.
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
+#include "console/colours.h"
+#include "console/dateprompt.h"
+#include "console/frames.h"
+#include "console/keys.h"
+#include "console/labels.h"
+#include "console/lineedit.h"
+#include "console/prompts.h"
 #include "console/screen.h"
 #include "console/screenimage.h"
 
@@ -54,6 +62,26 @@ void ttyopen(int attr) {
 void ttyclose() {
   platform().setbreakcheck(true);
   platform().consoleclose();
+}
+
+void ttyreset() {
+  delete[] ttyscreen.image;
+  delete[] ttyscreen.shadow;
+  ttyscreen = TtyScreen();
+  colourselect(false);
+  for (int code = KEY_HELP; code >= KEY_INCALL; --code) ttysethotkey(code, nullptr);
+  dialok = 0;
+  ttyabort = 0;
+  helptopic = "";
+  std::memset(inbuf, 0, sizeof inbuf);
+  inentered = 0;
+  incmd = 0;
+  inchoice = 0;
+  inyesno = -1;
+  innumber = 0;
+  indate = 0;
+  std::memset(FieldPos, 0, sizeof FieldPos);
+  producttitle = "VELDRIX";
 }
 
 }  // namespace vx

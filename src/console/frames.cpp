@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/colours.h"
-#include "console/menus.h"
+#include "console/frames.h"
 #include "console/screen.h"
 #include "dates/dates.h"
 

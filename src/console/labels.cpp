@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "console/menus.h"
+#include "console/frames.h"
 #include "console/screen.h"
 
 namespace vx {

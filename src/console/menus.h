@@ -1,4 +1,5 @@
-// Numbered option menus, the title line of a screen, and frames.
+// Numbered option menus.  The title line of a screen and frames are in
+// frames.h.
 //
 // A menu is a list of positioned strings (see labels.h) ended by nullptr,
 // with a parallel array of handlers and of help keys.  The operator types
@@ -8,16 +9,15 @@
 // attribute byte, colour(COL_*) of colours.h.
 #pragma once
 
+// Until every user includes what it uses: the header split from this one.
+#include "console/frames.h"
+
 namespace vx {
 
 // Paints the rest of a menu's screen (usually its title line).
 using MenuDraw = void (*)();
 // Runs one menu item; called with the item's 0-based number.
 using MenuHandler = void (*)(int item);
-
-// The product title that ttytitle centres on row 1 and report headers
-// print.  The shell sets it at start-up; it starts as "VELDRIX".
-extern const char* producttitle;
 
 // Runs the menu until the operator presses ESC (or Tab) at the start of the
 // option field; ttyabort is then 1.  Each round: ttyabort cleared, rows 22-23
@@ -36,16 +36,5 @@ void runmenu(int attr, MenuDraw draw, const char* const* items,
 // stays at cur when there is none, or for any other letter.
 // REQUIRES: 0 <= cur < n, items holds n entries.
 int menumove(int n, int cur, const char* const* items);
-
-// Title line: rows 1-23 blanked with attr, the title at (1,1) in COL_LCYAN
-// (nullptr counts as ""), producttitle centred in COL_YELLOW, today's date
-// ("MONDAY 05 JAN 87") right-aligned to end in column 80 in COL_LCYAN.
-// The cursor is left after the date.
-void ttytitle(int attr, const char* title);
-
-// Frame over rows row..row+height and columns col..col+width, single or
-// double lines (dbl != 0), in attr; the inside is not touched.  Parts that
-// fall off the screen are clipped by the console.
-void drawbox(int attr, int row, int col, int height, int width, int dbl);
 
 }  // namespace vx

@@ -10,12 +10,17 @@
 // innumber below.  Refusals are reported by badinput on row 24 with the
 // error bell; the text stays there until the line editor ends the next input.
 //
-// Also here: the word list shown beside letter prompts (showchoices), the
-// added/changed note of a record (showstamp), and the US state table.
+// The state table is in states.h, the word list beside letter prompts in
+// choices.h, the added/changed note of a record in stampshow.h.
 // An attr argument is an attribute byte, colour(COL_*) of colours.h.
 #pragma once
 
 #include <cstdint>
+
+// Until every user includes what it uses: the headers split from this one.
+#include "console/choices.h"
+#include "console/stampshow.h"
+#include "console/states.h"
 
 namespace vx {
 
@@ -24,16 +29,6 @@ extern int inyesno;
 // The last number read by asknum; valid when asknum returned 1 with
 // inchoice 0.  Menus use it as the chosen item number.
 extern int32_t innumber;
-
-// One US state: a two-letter lower-case code and its name.
-struct StateEntry {
-  const char* code;
-  const char* name;
-};
-constexpr int kStateCount = 51;
-// The 51 states in the system's order: al Alabama (0) ... wy Wyoming (49),
-// dc Dist of Columbia (50).
-extern const StateEntry StateTable[kStateCount];
 
 // One ttyedit call at the cursor with the given width; no validation.
 // Returns inentered.
@@ -74,12 +69,6 @@ int asknum(const char* picture, int32_t lo, int32_t hi, const char* cmds,
 // "Enter a valid state name (i.e. ca - California)".
 int askstate(const char* cmds, const char* choices, const char* helpkey);
 
-// The index 0-50 of a state code, case ignored; -1 for nullptr, "", or a
-// code not in the table.
-int statefind(const char* code);
-// The name of state 0-50; nullptr for any other index.
-const char* statename(int index);
-
 // Refuses the current input: error bell, then row 24 reads the typed text
 // (inbuf) followed by "?" in bright green, a blank and message in attr, and
 // the rest of the row is blanked with attr.  The cursor is left after the
@@ -91,16 +80,5 @@ void badinput(int attr, const char* message);
 // " or " (e.g. "x? enter q or ").  The caller then puts what else may be
 // typed (a range, "a valid date") after it.
 void badenter(int attr, const char* choices);
-
-// Puts the word list (blank-separated) at the cursor: capitals and digits in
-// bright green, the other characters and the blanks in COL_CYAN; the word
-// whose 0-based number is index wholly in the reverse attribute (-1: none).
-void showchoices(const char* words, int index);
-
-// Puts a record's history note at the cursor in attr and blanks the rest of
-// the row: "BEING ADDED" when added is 0; "ADDED ON <added>" when changed is
-// 0 or equals added; else "LAST CHANGED ON <changed>".  Times read like
-// "05 Jan 87 at 02:07pm".
-void showstamp(int attr, uint32_t added, uint32_t changed);
 
 }  // namespace vx

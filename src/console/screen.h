@@ -34,6 +34,14 @@ void ttyopen(int attr);
 // Turns Ctrl-Break checking back on and gives the display back.
 void ttyclose();
 
+// Puts all of the console's state back as at program start, without
+// touching the platform: the image and shadow freed (the console counts as
+// never opened), the options and colour scheme at their defaults, the hot
+// key table empty, the shared results of the keyboard, line editor,
+// prompts and date prompt cleared, the field positions zeroed and
+// producttitle "VELDRIX".  For test fixtures.
+void ttyreset();
+
 // Chooses the display adapter and the colour scheme from the video mode
 // (7 monochrome; 3 colour; any other mode is switched to 3) and the
 // monochrome setting.  The next drawing or ttyredraw shows the new scheme.

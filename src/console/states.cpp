@@ -1,4 +1,5 @@
-// The US state table, its lookups, and askstate, the prompt for a state code.
+// The US state table (states.h), its lookups, and askstate, the prompt for
+// a state code (prompts.h).
 //
 // Codes are two lower-case letters; lookups ignore case.  The table's order
 // is fixed: record pages and reports refer to states by their index.
@@ -8,6 +9,7 @@
 #include "console/lineedit.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "console/states.h"
 #include "console/strutil.h"
 
 namespace vx {

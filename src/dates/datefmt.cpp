@@ -136,8 +136,8 @@ const char* datefmt(const char* format, DayNumber n) {
 const char* datetimefmt(const char* format, Stamp s) {
   if (s == 0) return "";
   DateParts parts;
-  datesplit(static_cast<DayNumber>(s >> 16), parts);
-  const long seconds = static_cast<long>(s & 0xFFFF) * 2;
+  datesplit(stampday(s), parts);
+  const long seconds = stampseconds(s);
   const int hour = static_cast<int>(seconds / 3600);
   pmflag = hour > 11 ? 1 : 0;
   return dtformat(format, parts, hour, static_cast<int>(seconds % 3600 / 60),

@@ -207,7 +207,7 @@ Stamp datetimeparse(const char* text) {
 
   long seconds;
   if (colon == nullptr) {
-    seconds = static_cast<long>(datetimenow() & 0xFFFF) * 2;
+    seconds = stampseconds(datetimenow());
   } else {
     const char* t = colon + 1;
     const int k = countdigits(t);
@@ -218,7 +218,7 @@ Stamp datetimeparse(const char* text) {
     if (hour > 23 || minute > 59 || second > 59) return 0;
     seconds = hour * 3600L + minute * 60L + second;
   }
-  return (static_cast<Stamp>(day) << 16) | static_cast<Stamp>(seconds / 2);
+  return stampmake(day, seconds);
 }
 
 }  // namespace vx

@@ -123,6 +123,24 @@ DayNumber dateparse(const char* text);
 // <= 59).  Without ':' the time of day is the clock's.
 Stamp datetimeparse(const char* text);
 
+// --- stamps (here, inline) ---
+//
+// Stamps are packed and unpacked only through these three (the packing is
+// described under Units above).
+
+// The stamp of day n at the given seconds since midnight; an odd second is
+// dropped.  stampmake(0, s) is the duration of s seconds.
+// REQUIRES: 0 <= seconds < 131072 (a day's seconds, or a duration's).
+constexpr Stamp stampmake(DayNumber n, long seconds) {
+  return (static_cast<Stamp>(n) << 16) | static_cast<Stamp>(seconds / 2);
+}
+
+// The day half of a stamp: its day number (0 for a duration or no stamp).
+constexpr DayNumber stampday(Stamp s) { return static_cast<DayNumber>(s >> 16); }
+
+// The time half of a stamp in seconds: 0..131070, always even.
+constexpr long stampseconds(Stamp s) { return static_cast<long>(s & 0xFFFF) * 2; }
+
 // --- the clock and today (today.cpp) ---
 
 // The current stamp from the platform clock (local time).  The day half is
@@ -143,5 +161,9 @@ const DateParts& todayparts();
 // Makes day n today (the operator's change of date).
 // REQUIRES: n is 1..65379.
 void setday(DayNumber n);
+
+// Puts the library back as at program start: no today (0) and pmflag 0.
+// For test fixtures.
+void datereset();
 
 }  // namespace vx

@@ -20,11 +20,11 @@ Stamp datetimenow() {
   long seconds = t.seconds;
   if (seconds < 0) seconds = 0;
   if (seconds > 86399) seconds = 86399;
-  return (static_cast<Stamp>(day) << 16) | static_cast<Stamp>(seconds / 2);
+  return stampmake(day, seconds);
 }
 
 int settoday(const char* text) {
-  datesplit(static_cast<DayNumber>(datetimenow() >> 16), todaydate);
+  datesplit(stampday(datetimenow()), todaydate);
   if (text == nullptr) return 1;
   const DayNumber n = dateparse(text);
   if (n == 0) return 0;
@@ -37,5 +37,10 @@ DayNumber today() { return todaydate.daynum; }
 const DateParts& todayparts() { return todaydate; }
 
 void setday(DayNumber n) { datesplit(n, todaydate); }
+
+void datereset() {
+  todaydate = DateParts{};
+  pmflag = 0;
+}
 
 }  // namespace vx

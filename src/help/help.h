@@ -42,6 +42,10 @@ int helpopen(const char* name);
 // when no file is open.
 void helpclose();
 
+// helpclose, then the topic table emptied (helpinit not yet run), as at
+// program start.  For test fixtures.
+void helpreset();
+
 // The byte offset of the text for key, whose name is compared with the
 // table's names without regard to case.  Returns -1 for a null or empty
 // key, 0 when no topic has that name (or the table is not filled).

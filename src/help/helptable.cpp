@@ -33,6 +33,12 @@ void helpinit() {
 
 bool helptableready() { return ready; }
 
+void helpreset() {
+  helpclose();
+  for (HelpTopic& t : topics) t = HelpTopic{};
+  ready = false;
+}
+
 int32_t helpfind(const char* key) {
   if (key == nullptr || *key == '\0') return -1;
   if (!ready) return 0;

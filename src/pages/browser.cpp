@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/choices.h"
 #include "console/colours.h"
 #include "console/lineedit.h"
 #include "console/keys.h"

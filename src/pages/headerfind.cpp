@@ -7,6 +7,7 @@
 
 #include "pages/header.h"
 #include "company/record.h"
+#include "console/choices.h"
 #include "console/colours.h"
 #include "console/prompts.h"
 #include "console/screen.h"

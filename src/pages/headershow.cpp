@@ -14,8 +14,9 @@
 #include "console/colours.h"
 #include "console/labels.h"
 #include "console/menus.h"
-#include "console/prompts.h"
 #include "console/screen.h"
+#include "console/stampshow.h"
+#include "console/states.h"
 #include "settings/settingsheader.h"
 #include "company/companydb.h"
 

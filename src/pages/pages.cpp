@@ -5,7 +5,7 @@
 
 #include "pages/header.h"
 #include "console/colours.h"
-#include "console/menus.h"
+#include "console/frames.h"
 
 namespace vx {
 

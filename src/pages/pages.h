@@ -33,4 +33,8 @@ extern const BrowsePage companypagetable[kCompanyPageCount];
 // allcodes 1 are back.  keybar is the shell's status-line key bar.
 void companypages(void (*keybar)(int form));
 
+// Puts the screens' state back as at program start: browsememory all
+// zero, no marked codes with allcodes 1, fieldlen zero.  For test fixtures.
+void pagesreset();
+
 }  // namespace vx

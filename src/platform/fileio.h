@@ -67,6 +67,11 @@ class FileSys {
   // Makes the directory entries of the directory holding path durable
   // (after a create, remove or rename).  Returns 0, or -1.
   virtual int syncdir(const char* path) = 0;
+  // Takes an advisory lock on the open file: exclusive, or shared with
+  // other shared ones.  It does not wait: -1 with errnum EWOULDBLOCK when
+  // another opening holds a lock that conflicts.  The lock goes with the
+  // close of fd or the end of the process.  Returns 0, or -1.
+  virtual int lock(int fd, bool exclusive) = 0;
 };
 
 // The POSIX files.  With durable false, sync and syncdir only succeed
@@ -88,6 +93,7 @@ class PosixFileSys : public FileSys {
   int rename(const char* from, const char* to) override;
   bool exists(const char* path) override;
   int syncdir(const char* path) override;
+  int lock(int fd, bool exclusive) override;
 
  private:
   bool durable_;
@@ -117,6 +123,7 @@ class ForwardFileSys : public FileSys {
   int rename(const char* from, const char* to) override { return base_.rename(from, to); }
   bool exists(const char* path) override { return base_.exists(path); }
   int syncdir(const char* path) override { return base_.syncdir(path); }
+  int lock(int fd, bool exclusive) override { return base_.lock(fd, exclusive); }
 
  protected:
   FileSys& base_;

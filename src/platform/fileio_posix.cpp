@@ -1,6 +1,7 @@
 // POSIX implementation of the file interface, and the holder of the layer
 // in use.  Every failing call stores errno in vx::errnum right after it.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,6 +154,14 @@ int PosixFileSys::syncdir(const char* path) {
   }
   ::close(fd);
   return 0;
+}
+
+int PosixFileSys::lock(int fd, bool exclusive) {
+  int r;
+  do {
+    r = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+  } while (r < 0 && errno == EINTR);
+  return r < 0 ? fail() : 0;
 }
 
 }  // namespace vx

@@ -61,4 +61,6 @@ void hostcatchsignals() {
 
 bool hostsignalled() { return endsignal != 0; }
 
+void hostreset() { endsignal = 0; }
+
 }  // namespace vx

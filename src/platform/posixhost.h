@@ -33,4 +33,8 @@ void hostcatchsignals();
 // True once SIGHUP or SIGTERM has arrived since hostcatchsignals.
 bool hostsignalled();
 
+// Forgets a signal noted so far (the handlers stay), as at program start.
+// For test fixtures.
+void hostreset();
+
 }  // namespace vx

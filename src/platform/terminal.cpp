@@ -303,3 +303,12 @@ void TerminalPlatform::exitprocess(int status) {
 }
 
 }  // namespace vx
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of the sanitizer build reads these.  When newterm fails
+// (an unknown TERM), the curses library keeps the screen it had begun to
+// build and offers no call that frees it: its leak, not ours, and the
+// only one suppressed, quietly (the report would land on the screen).
+extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif

@@ -50,6 +50,11 @@ void settingsclose() {
   settingsfile = -1;
 }
 
+void settingsreset() {
+  settingsclose();
+  settings = SettingsHeader{};
+}
+
 int settingsload(const char* path, SettingsHeader* out) {
   int fd = filesys().open(path, false);
   if (fd < 0) return 0;

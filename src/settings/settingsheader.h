@@ -162,6 +162,10 @@ int settingssave();
 // Closes the settings file if one is open; settingsfile becomes -1.
 void settingsclose();
 
+// settingsclose, then the in-memory block all zero, as at program start.
+// For test fixtures.
+void settingsreset();
+
 // Reads the block of the settings file at path into *out, without touching
 // `settings` or `settingsfile` (the database tool's view of a file).
 // Returns 1 when all 560 bytes were read; 0 when the file cannot be opened,

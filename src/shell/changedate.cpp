@@ -4,7 +4,7 @@
 // reports follow it, while the status-line clock and the stamps of records
 // and settings keep reading the system clock.
 #include "console/colours.h"
-#include "console/menus.h"
+#include "console/frames.h"
 #include "console/screen.h"
 #include "console/dateprompt.h"
 #include "dates/dates.h"

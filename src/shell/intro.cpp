@@ -8,8 +8,8 @@
 #include "shell/intro.h"
 
 #include "console/colours.h"
+#include "console/frames.h"
 #include "console/keys.h"
-#include "console/menus.h"
 #include "console/screen.h"
 #include "platform/platform.h"
 #include "shell/shell.h"

@@ -8,18 +8,28 @@
 #include "pages/pages.h"
 #include "pages/codes.h"
 #include "console/colours.h"
+#include "console/frames.h"
 #include "console/menus.h"
 #include "console/numbers.h"
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "shell/shell.h"
+#include "shell/shellstate.h"
 #include "shell/startopen.h"
 #include "company/companydb.h"
 #include "storage/database.h"
 
 namespace vx {
 
-MenuHooks menuhooks{.companypages = [] { companypages(keybar); }};
+namespace {
+
+void companyitem() { companypages(keybar); }
+
+}  // namespace
+
+MenuHooks menuhooks{.companypages = companyitem};
+
+void menureset() { menuhooks = MenuHooks{.companypages = companyitem}; }
 
 namespace {
 

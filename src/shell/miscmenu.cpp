@@ -1,5 +1,6 @@
 // The miscellaneous menu: the printer and the system parameter menus.
 #include "console/colours.h"
+#include "console/frames.h"
 #include "console/menus.h"
 #include "shell/shell.h"
 

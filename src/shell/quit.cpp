@@ -24,11 +24,9 @@ bool closed = false;
 }  // namespace
 
 std::string loggedon(uint32_t from, uint32_t to) {
-  // Stamps hold the day in the high half and seconds / 2 in the low half.
-  const long long days = static_cast<long long>(to >> 16) - static_cast<long long>(from >> 16);
-  const long long halves =
-      static_cast<long long>(to & 0xFFFF) - static_cast<long long>(from & 0xFFFF);
-  long long secs = days * 86400 + halves * 2;
+  const long long days =
+      static_cast<long long>(stampday(to)) - static_cast<long long>(stampday(from));
+  long long secs = days * 86400 + stampseconds(to) - stampseconds(from);
   if (secs < 0) secs = 0;
   return std::to_string(secs / 3600) + " hours " + std::to_string(secs % 3600 / 60) +
          " minutes " + std::to_string(secs % 60) + " seconds";
@@ -42,6 +40,13 @@ void shellclose() {
     consoleisopen = false;
   }
   closebase();
+}
+
+void shellreset() {
+  closed = false;
+  consoleisopen = false;
+  starttime = 0;
+  menureset();
 }
 
 void quit() {

@@ -50,6 +50,12 @@ extern uint32_t starttime;
 // shutdown hook that SIGHUP and SIGTERM run.
 void shellclose();
 
+// Puts the shell's own state back as at program start, closing nothing:
+// shellclose armed again, the console not open, starttime 0 and menuhooks
+// at their defaults.  (The modules below have resets of their own.)  For
+// test fixtures.
+void shellreset();
+
 // The logged-on time between two clock stamps as "%H hours %M minutes %S
 // seconds" (e.g. "0 hours 2 minutes 0 seconds").  Whole days between the
 // stamps count, so a run across midnight is measured right; a later stamp

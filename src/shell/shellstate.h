@@ -10,4 +10,7 @@ extern bool consoleisopen;
 // (SIGHUP, SIGTERM): shellclose, then the end of the run with status 0.
 [[noreturn]] void shellshutdown();
 
+// Puts menuhooks back to their defaults (shellreset).
+void menureset();
+
 }  // namespace vx

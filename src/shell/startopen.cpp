@@ -4,12 +4,17 @@
 #include "shell/startopen.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "company/companydb.h"
 #include "dates/dates.h"
+#include "platform/errnum.h"
 #include "platform/platform.h"
 #include "settings/settingsheader.h"
+#include "settings/settingsrange.h"
+#include "storage/database.h"
+#include "storage/dblock.h"
 
 namespace vx {
 
@@ -17,6 +22,7 @@ namespace {
 
 [[noreturn]] void fatal(const std::string& text) {
   settingsclose();
+  dbUnlock();
   platform().writeout(text);
   platform().exitprocess(1);
   std::abort();  // exitprocess does not return
@@ -28,8 +34,11 @@ void openbase(const char* base) {
   settoday(".");
   const std::string b = base;
   const std::string path = b + ".hdr";
+  // One copy of the program per folder: a second would overwrite what the
+  // first one writes.  The locks are held until the exit.
+  if (!dbLock(base, true)) fatal("veldrix is already running in this folder\n");
   if (!settingsopen(path.c_str())) {
-    fatal("can't open " + path + "\n" +
+    fatal("can't open " + path + "\n" + path + ": " + std::strerror(errnum) + "\n" +
           "VELDRIX expects to see the following files:\n" +
           "    " + b + ".hdr\n" +
           "    " + b + ".dt\n" +
@@ -39,15 +48,23 @@ void openbase(const char* base) {
   }
   if (!settingsread()) fatal("can't read " + path + " - file corrupted, use backup data\n");
   if (settings.version != kSettingsVersion) fatal("wrong data file version - use convert pgm\n");
+  // Values the parameter pages would never store are read as their
+  // defaults (the file is left as it is until the next save).
+  settingsmend(settings);
   settingsapply();
   // A database whose records are not company records is as unusable as a
   // damaged one (companyopen refuses both).
-  if (!companyopen(base)) fatal("can't open " + b + " - file corrupted, use backup data\n");
+  if (!companyopen(base)) {
+    // The described line, then the file and what is wrong with it.
+    const std::string& why = btOpenError();
+    fatal("can't open " + b + " - file corrupted, use backup data\n" + (why.empty() ? "" : why + "\n"));
+  }
 }
 
 void closebase() {
   companyclose();
   settingsclose();
+  dbUnlock();
 }
 
 }  // namespace vx

@@ -15,9 +15,12 @@ namespace vx {
 // settings file base + ".hdr" opened for reading and writing; its first 560
 // bytes read and the version checked; the settings applied (settingsapply);
 // the company database opened (companyopen).
-// Returns only when everything is open.  Otherwise it writes one of these to
-// standard output and ends the process with status 1, before anything has
-// been drawn:
+// First of all every file of base is locked (dbLock, exclusive) for the
+// run.  Returns only when everything is open.  Otherwise it writes one of
+// these to standard output and ends the process with status 1, before
+// anything has been drawn:
+//   another copy holds the files: "veldrix is already running in this
+//                              folder"
 //   settings file not opened:  "can't open <base>.hdr" and the list of the
 //                              five expected files
 //   fewer than 560 bytes:      "can't read <base>.hdr - file corrupted, use
@@ -29,7 +32,7 @@ namespace vx {
 void openbase(const char* base);
 
 // Closes the company database (btClose, which writes out what the cache
-// still holds) and the settings file.  Safe to call when either is closed
+// still holds) and the settings file, and gives up the locks.  Safe to call when either is closed
 // already; used by the exit and by the shutdown on SIGHUP and SIGTERM.
 void closebase();
 

@@ -5,9 +5,11 @@
 // is a plain line on standard output with nothing drawn; the help topics are
 // built before the console and the help file opened after it; then the status
 // line, the intro, the disk-space estimate and the main menu.
+#include <csignal>
+
 #include "console/colours.h"
+#include "console/frames.h"
 #include "console/keys.h"
-#include "console/menus.h"
 #include "console/numbers.h"
 #include "console/screen.h"
 #include "dates/dates.h"
@@ -39,6 +41,9 @@ void installhotkeys() {
 }  // namespace
 
 void shellmain() {
+  // A file that reaches the size limit fails its write, as a full disk
+  // does, instead of ending the run with the files flagged.
+  std::signal(SIGXFSZ, SIG_IGN);
   starttime = datetimenow();
   producttitle = kProductName;
   openbase(kBaseName);

@@ -3,9 +3,11 @@
 // 157 + (n - 1) x block size; offsets are computed in 64 bits.
 #include "storage/blockfile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "storage/format.h"
 #include "storage/node.h"
@@ -61,6 +63,16 @@ uint64_t blockoffset(const BlockFile& f, uint32_t n) {
 int readheader(int fd, FileHeader* h) {
   long r = filesys().readat(fd, 0, h, kHeaderSize);
   return r == kHeaderSize ? 0 : -1;
+}
+
+// Cuts the file back to its first `blocks` blocks, leaving errnum as it
+// was (the reason of the failure that made the cut needed).  0, or -1.
+int cutto(BlockFile& f, uint64_t blocks) {
+  int keep = errnum;
+  int r = filesys().truncate(f.fd, kHeaderSize + blocks * uint64_t(f.blocksize));
+  errnum = keep;
+  if (r == 0) f.ondisk = blocks;
+  return r;
 }
 
 int writeheader(int fd, const FileHeader* h) {
@@ -156,21 +168,42 @@ int bfCreate(const char* path, int length, int kind, int dups) {
   return 0;
 }
 
-int bfOpen(const char* path) {
-  if (std::strlen(path) > kPathMax) return -1;
+namespace {
+
+std::string openerror;
+
+int refuse(const char* path, const std::string& why) {
+  openerror = std::string(path) + ": " + why;
+  return -1;
+}
+
+int openfile(const char* path, bool readonly) {
+  openerror.clear();
+  if (std::strlen(path) > kPathMax) return refuse(path, "name too long");
   int file = 0;
   while (file < kMaxFiles && table[file].fd >= 0) file++;
-  if (file == kMaxFiles) return -1;
+  if (file == kMaxFiles) return refuse(path, "too many files open");
 
-  int fd = filesys().open(path, false);
-  if (fd < 0) return -1;
+  int fd = readonly ? filesys().openread(path) : filesys().open(path, false);
+  if (fd < 0) return refuse(path, std::strerror(errnum));
   FileHeader h;
   uint32_t maxblock = 0;
   int64_t size = filesys().size(fd);
-  if (size < 0 || readheader(fd, &h) < 0 || h.updating != 0 ||
-      checkheader(h, size, &maxblock) < 0) {
+  std::string why;
+  if (size < 0) {
+    why = std::strerror(errnum);
+  } else if (size < kHeaderSize) {
+    why = "shorter than its header";
+  } else if (readheader(fd, &h) < 0) {
+    why = std::strerror(errnum);
+  } else if (h.updating != 0) {
+    why = "left unsynced by a run that did not end";
+  } else if (checkheader(h, size, &maxblock) < 0) {
+    why = "damaged header (kind, key length, block size or counts beyond the file)";
+  }
+  if (!why.empty()) {
     filesys().close(fd);
-    return -1;
+    return refuse(path, why);
   }
   BlockFile& f = table[file];
   f = BlockFile{};
@@ -183,6 +216,7 @@ int bfOpen(const char* path) {
   f.freehead = h.freehead;
   f.root = h.root;
   f.maxblock = maxblock;
+  f.ondisk = uint64_t(size - kHeaderSize) / uint64_t(h.blocksize);
   f.dupflag = h.kind == kKindIndex ? h.dupflag : 0;
   f.lastserial = h.lastserial;
   std::strncpy(f.name, path, kPathMax);
@@ -192,8 +226,17 @@ int bfOpen(const char* path) {
   f.openid = ++lastopenid;
   for (const BlockFile& other : table)
     if (&other != &f && other.fd >= 0 && std::strcmp(other.name, f.name) == 0) f.openid = other.openid;
+  f.readonly = readonly;
   return file;
 }
+
+}  // namespace
+
+int bfOpen(const char* path) { return openfile(path, false); }
+
+int bfOpenRead(const char* path) { return openfile(path, true); }
+
+const std::string& bfOpenError() { return openerror; }
 
 int bfSync(int file) { return bfSyncMany(&file, 1); }
 
@@ -201,12 +244,31 @@ int bfSyncMany(const int* files, int n) {
   if (n < 0 || n > kMaxFiles) return -1;
   BlockFile* fs[kMaxFiles];
   bool anyindex = false;
+  int m = 0;
+  int mine[kMaxFiles];
   for (int i = 0; i < n; i++) {
-    fs[i] = bfEntry(files[i]);
-    if (fs[i] == nullptr) return -1;
-    anyindex = anyindex || fs[i]->kind == kKindIndex;
+    BlockFile* f = bfEntry(files[i]);
+    if (f == nullptr) return -1;
+    // A file open for reading only holds nothing to write.
+    if (f->readonly) continue;
+    fs[m] = f;
+    mine[m++] = files[i];
+    anyindex = anyindex || f->kind == kKindIndex;
   }
+  n = m;
+  files = mine;
   if (anyindex && pageFlush() < 0) return -1;
+  for (int i = 0; i < n; i++) {
+    BlockFile* f = fs[i];
+    if (f->repair != 0) {
+      std::vector<uint8_t> img(size_t(f->blocksize), 0);
+      put32le(img.data(), f->repairnext);
+      if (bfWrite(files[i], f->repair, img.data()) == 0) return -1;
+      f->repair = 0;
+    }
+    // Blocks reserved and never used are not part of the file.
+    if (f->ondisk > f->maxblock && cutto(*f, f->maxblock) < 0) return -1;
+  }
   // The headers that will declare each file consistent; a file neither
   // marked nor with changed counts needs nothing.
   FileHeader heads[kMaxFiles];
@@ -250,7 +312,7 @@ int bfMarkMany(const int* files, int n) {
   int m = 0;
   for (int i = 0; i < n; i++) {
     BlockFile* f = bfEntry(files[i]);
-    if (f == nullptr) return -1;
+    if (f == nullptr || f->readonly) return -1;
     if (!f->marked) fs[m++] = f;
   }
   return marklist(fs, m);
@@ -280,13 +342,22 @@ int bfDrop(int file) {
 
 int64_t bfAlloc(int file) {
   BlockFile* f = bfEntry(file);
-  if (f == nullptr) return -1;
+  if (f == nullptr || f->readonly) return -1;
   uint32_t n;
   if (f->freehead == 0) {
     if (f->inuse >= kMaxNum24) return -1;
     n = f->inuse + 1;
+    f->allocmax = f->maxblock;
+    f->allocend = true;
     f->inuse = n;
     if (n > f->maxblock) f->maxblock = n;
+  } else if (f->freehead == f->repair) {
+    // Its image on disk is not to be trusted; its link is known.
+    n = f->repair;
+    f->freehead = f->repairnext;
+    f->repair = 0;
+    f->allocend = false;
+    f->inuse++;
   } else {
     n = f->freehead;
     uint32_t next;
@@ -302,15 +373,62 @@ int64_t bfAlloc(int file) {
     // A link outside the file is damage: refuse it rather than follow it.
     if (next > f->maxblock) return -1;
     f->freehead = next;
+    f->allocend = false;
     f->inuse++;
   }
+  f->allocated = n;
   bfnodealloc = true;
   return n;
 }
 
+int bfUnalloc(int file, uint32_t n) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr || n == 0 || f->allocated != n) return -1;
+  f->allocated = 0;
+  forgetcopy(*f, n);
+  if (f->kind == kKindIndex) pageDiscardNode(file, n);
+  if (f->allocend) {
+    f->inuse--;
+    f->maxblock = f->allocmax;
+    if (f->ondisk > f->maxblock) cutto(*f, f->maxblock);
+    return 0;
+  }
+  uint32_t next = f->freehead;
+  f->inuse--;
+  f->freehead = n;
+  std::vector<uint8_t> img(size_t(f->blocksize), 0);
+  put32le(img.data(), next);
+  int keep = errnum;
+  if (bfWrite(file, n, img.data()) == 0) {
+    f->repair = n;
+    f->repairnext = next;
+  }
+  errnum = keep;
+  return 0;
+}
+
+int bfReserve(int file, uint32_t blocks) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr || f->readonly) return -1;
+  uint64_t want = uint64_t(f->inuse) + blocks;
+  if (want > kMaxNum24) want = kMaxNum24;
+  if (f->ondisk >= want) return 0;
+  if (!f->marked && bfMarkUpdate(*f) < 0) return -1;
+  uint64_t had = f->ondisk;
+  size_t n = size_t(want - had) * size_t(f->blocksize);
+  std::vector<uint8_t> zeros(n, 0);
+  long r = filesys().writeat(f->fd, kHeaderSize + had * uint64_t(f->blocksize), zeros.data(), n);
+  if (r != long(n)) {
+    cutto(*f, had);
+    return -1;
+  }
+  f->ondisk = want;
+  return 0;
+}
+
 int bfFree(int file, uint32_t n) {
   BlockFile* f = bfEntry(file);
-  if (f == nullptr || n < 1 || n > f->maxblock) return -1;
+  if (f == nullptr || f->readonly || n < 1 || n > f->maxblock) return -1;
   std::vector<uint8_t> buf(f->blocksize, 0);
   put32le(buf.data(), f->freehead);
   if (f->kind == kKindIndex) {
@@ -340,14 +458,17 @@ int bfRead(int file, uint32_t n, void* buf) {
 
 int bfWrite(int file, uint32_t n, const void* buf) {
   BlockFile* f = bfEntry(file);
-  if (f == nullptr || n < 1 || n > f->maxblock) return 0;
+  if (f == nullptr || f->readonly || n < 1 || n > f->maxblock) return 0;
   if (!f->marked && bfMarkUpdate(*f) < 0) return 0;
   long r = filesys().writeat(f->fd, blockoffset(*f, n), buf, f->blocksize);
   if (r != f->blocksize) {
     // What the file holds now is not known: it is read again.
     forgetcopy(*f, n);
+    // A block that was to make the file longer leaves no piece behind.
+    if (n > f->ondisk) cutto(*f, f->ondisk);
     return 0;
   }
+  if (n > f->ondisk) f->ondisk = n;
   keepcopy(*f, n, buf);
   return f->blocksize;
 }
@@ -375,6 +496,7 @@ int bfKeyLen(int file) {
 }
 
 void bfAbandonAll() {
+  bfnodealloc = false;
   pageReset();
   nodFreeAll();
   for (BlockFile& f : table) {

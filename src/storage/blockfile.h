@@ -14,6 +14,15 @@
 // the disk only at bfSync.  Index-file blocks pass through the node cache
 // (pagecache.h); record-file blocks never do.
 //
+// A full disk.  A file grows only by a block write past its end, or by
+// bfReserve.  When such a write fails, the file is cut back to its last
+// whole block at once, so no piece of a block is left at the end, and
+// bfUnalloc gives the counts back without a write.  An operation that may
+// need new index nodes reserves them first (bfReserve: zero blocks past the
+// end, cut off again by the next sync), so that once it has started it
+// only overwrites bytes that exist: those writes do not fail for want of
+// room.
+//
 // Durability.  The first block write after an open or a sync first writes
 // the header with the update-in-progress flag set and makes it durable;
 // only then the block goes out.  bfSync makes the blocks durable, then
@@ -42,11 +51,19 @@ struct BlockFile {
   int kind = 0;
   int blocksize = 0;
   bool marked = false;   // the flag has been set on disk since open or sync
+  bool readonly = false; // opened by bfOpenRead: nothing is ever written
   uint32_t inuse = 0;    // blocks in use
   uint32_t nkeys = 0;
   uint32_t freehead = 0;
   uint32_t root = 0;
   uint32_t maxblock = 0; // highest block number the file may hold
+  uint64_t ondisk = 0;   // whole blocks the file holds on disk (reserved ones
+                         // past maxblock included)
+  uint32_t repair = 0;   // free block whose free image must be rewritten
+  uint32_t repairnext = 0;  // before the next sync, and its link
+  uint32_t allocated = 0;   // the block bfAlloc handed out last, and how:
+  bool allocend = false;    // taken from the end of the file
+  uint32_t allocmax = 0;    // maxblock before it
   int dupflag = 0;
   uint32_t lastserial = 0;
   // Cursor of an index: node path from the root, depth, current key.
@@ -81,6 +98,15 @@ int bfCreate(const char* path, int length, int kind, int dups);
 // size not matching the key or record length, counts beyond the file).
 int bfOpen(const char* path);
 
+// As bfOpen, but the file is opened for reading only: every write, mark or
+// reservation of it fails, bfSync and bfClose write nothing.
+int bfOpenRead(const char* path);
+
+// Why the last bfOpen or bfOpenRead failed: "<path>: <reason>", the
+// reason the system's text for its error ("Permission denied") or what is
+// wrong with the header; "" after a success.
+const std::string& bfOpenError();
+
 // Syncs and closes.  Returns 0; -1 when the sync or the close fails (the
 // entry is then left open, with its state).
 int bfClose(int file);
@@ -90,8 +116,9 @@ int bfClose(int file);
 // for a bad file number.
 int bfDrop(int file);
 
-// Writes out the cache (index files), then the header with the flag
-// cleared, durably (see above).  Returns 0, or -1.
+// Writes out the cache (index files), rewrites a free block bfUnalloc could
+// not, cuts reserved blocks past the last one in use or free, then writes
+// the header with the flag cleared, durably (see above).  Returns 0, or -1.
 int bfSync(int file);
 
 // bfSync of n files (at most 10) at once: the cache is written out once,
@@ -115,12 +142,29 @@ int bfMarkMany(const int* files, int n);
 // or the file is at its largest size.
 int64_t bfAlloc(int file);
 
+// Takes back block n, the block the last bfAlloc of the file handed out,
+// when nothing names it yet (its write failed, or the operation it was for
+// was refused).  A block from the end of the file: the counts are as before
+// the bfAlloc, without a write (the bytes past the end are cut at the next
+// sync if not at once).  A block of the free chain goes back at its head;
+// its free image is written again, or before the next sync when that write
+// fails.  Returns 0; -1 when n is not that block (nothing changed).
+int bfUnalloc(int file, uint32_t n);
+
+// Makes sure the next `blocks` allocations of the file need no file growth:
+// zero blocks are written past the end up to block inuse + blocks (the
+// file is marked first).  Returns 0; -1 when they cannot be written (the
+// file is cut back to the whole blocks it had; errnum says why, ENOSPC for
+// a short write) or for a bad file number.
+int bfReserve(int file, uint32_t blocks);
+
 // Puts block n on the free chain (zero-filled, first 4 bytes the next
 // free block).  Returns 0, or -1 with nothing changed.
 int bfFree(int file, uint32_t n);
 
 // Read / write one block.  Return the block size, or 0 (a block number
-// out of range, a failed or short transfer).
+// out of range, a failed or short transfer).  A failed write past the end
+// of the file cuts it back to the whole blocks it had.
 int bfRead(int file, uint32_t n, void* buf);
 int bfWrite(int file, uint32_t n, const void* buf);
 

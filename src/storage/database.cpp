@@ -8,12 +8,14 @@
 // order list and the position status are shared by all databases.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/errnum.h"
 #include "storage/blockfile.h"
 #include "storage/dbtable.h"
 #include "storage/format.h"
 #include "storage/index.h"
+#include "storage/node.h"
 
 namespace vx {
 
@@ -63,6 +65,35 @@ int allfiles(const Database& db, int* files) {
   return 1 + db.n;
 }
 
+// The most new nodes one insert into an index of nkeys keys can need: one
+// per level of the deepest tree that many keys can make (every node but
+// the root holds at least 7 keys, so height h needs 2 x 8^(h-1) - 1 keys),
+// and one for a new root.
+uint32_t insertroom(uint32_t nkeys) {
+  uint32_t h = 0;
+  uint64_t least = 1;  // keys a tree of height h + 1 needs at least
+  while (least <= nkeys && h < 16) {
+    h++;
+    least = 8 * (least + 1) - 1;
+  }
+  return h + 1;
+}
+
+// Reserves in each index in `which` (all with null) the room one insert
+// may need, so that inserts once begun do not meet a full disk.  0, or -1.
+int reserveinserts(Database& db, const bool* which) {
+  for (int i = 0; i < db.n; i++) {
+    if (which != nullptr && !which[i]) continue;
+    if (bfReserve(db.ixfile[i], insertroom(bfCount(db.ixfile[i]))) < 0) return -1;
+  }
+  return 0;
+}
+
+// Gives back record block r of an add that did not happen.
+void takeback(Database& db, uint32_t r) {
+  if (bfUnalloc(db.recfile, r) < 0) bfFree(db.recfile, r);
+}
+
 void closefiles(Database& db, bool* ok) {
   auto closeone = [ok](int file) {
     if (file < 0) return;
@@ -91,32 +122,96 @@ void btIndexName(const char* base, int i, char* out) {
   std::snprintf(out, kPathMax + 1, "%s.nx%d", base, i);
 }
 
-DbHandle btOpen(const char* base) {
+namespace {
+
+std::string openerror;
+
+DbHandle refuse(Database& db, const std::string& why) {
+  bool ok = true;
+  closefiles(db, &ok);
+  openerror = why;
+  return 0;
+}
+
+// The counts of an index file against the record file's and its root
+// node: "" when they agree, else what is wrong.  A few block reads.
+std::string lookat(int file, uint32_t records) {
+  BlockFile* f = bfEntry(file);
+  char buf[160];
+  if (f->nkeys != records) {
+    std::snprintf(buf, sizeof buf, "holds %lu keys for %lu records", (unsigned long)f->nkeys,
+                  (unsigned long)records);
+    return buf;
+  }
+  // Each node holds 1 to 14 keys; the blocks in use and on the free chain
+  // fill the file.
+  if (f->inuse > f->nkeys || uint64_t(f->inuse) * kNodeKeys < f->nkeys) {
+    std::snprintf(buf, sizeof buf, "%lu nodes cannot hold %lu keys", (unsigned long)f->inuse,
+                  (unsigned long)f->nkeys);
+    return buf;
+  }
+  if (f->freehead == 0 && f->ondisk != f->inuse) {
+    std::snprintf(buf, sizeof buf, "%lu blocks in use and none free, but %lu in the file",
+                  (unsigned long)f->inuse, (unsigned long)f->ondisk);
+    return buf;
+  }
+  if (f->root == 0) return "";
+  IndexNode root;
+  if (nodRead(file, f->root, &root) < 0) {
+    nodFreeAll();
+    return "its root node cannot be read or is damaged";
+  }
+  std::string why;
+  if (root.count < 1) why = "its root node is empty";
+  bool leaf = root.left == 0;
+  for (int i = 0; i < root.count && why.empty(); i++) {
+    uint32_t child = root.e[i].right;
+    if ((child == 0) != leaf || child > f->maxblock) why = "its root node names a wrong child";
+  }
+  if (why.empty() && leaf && uint32_t(root.count) != f->nkeys) why = "its root is its only node but does not hold every key";
+  nodFreeAll();
+  return why;
+}
+
+DbHandle openbase(const char* base, bool readonly) {
+  openerror.clear();
   int slot = 0;
   while (slot < kMaxDatabases && dbs[slot].used) slot++;
-  if (slot == kMaxDatabases || std::strlen(base) > size_t(kBaseMax)) return 0;
+  if (slot == kMaxDatabases) {
+    openerror = std::string(base) + ": too many databases open";
+    return 0;
+  }
+  if (std::strlen(base) > size_t(kBaseMax)) {
+    openerror = std::string(base) + ": name too long";
+    return 0;
+  }
+  auto openone = [readonly](const char* name) { return readonly ? bfOpenRead(name) : bfOpen(name); };
   Database db;
   std::strncpy(db.base, base, kBaseMax);
   char name[kPathMax + 1];
   std::snprintf(name, sizeof name, "%s.dt", base);
-  db.recfile = bfOpen(name);
-  if (db.recfile < 0) return 0;
-  bool ok = true;
-  BlockFile* rf = bfEntry(db.recfile);
-  if (rf->kind != kKindRecord || rf->inuse < 1 || descRead(db.recfile, &db.n, db.defs) < 0) {
-    closefiles(db, &ok);
+  db.recfile = openone(name);
+  if (db.recfile < 0) {
+    openerror = bfOpenError();
     return 0;
   }
+  BlockFile* rf = bfEntry(db.recfile);
+  if (rf->kind != kKindRecord || rf->inuse < 1 || descRead(db.recfile, &db.n, db.defs) < 0)
+    return refuse(db, std::string(name) + ": not a record file, or its description record is damaged");
+  if (rf->freehead == 0 && rf->ondisk != rf->inuse)
+    return refuse(db, std::string(name) + ": the blocks in use and the file size disagree");
+  uint32_t records = rf->inuse - 1;
   db.reclen = rf->blocksize;
   for (int i = 0; i < db.n; i++) {
     btIndexName(base, i, name);
-    db.ixfile[i] = bfOpen(name);
+    db.ixfile[i] = openone(name);
     BlockFile* f = bfEntry(db.ixfile[i]);
+    if (f == nullptr) return refuse(db, bfOpenError());
     // The index must cover exactly the key its description names.
-    if (f == nullptr || f->kind != kKindIndex || bfKeyLen(db.ixfile[i]) != db.defs[i].length) {
-      closefiles(db, &ok);
-      return 0;
-    }
+    if (f->kind != kKindIndex || bfKeyLen(db.ixfile[i]) != db.defs[i].length)
+      return refuse(db, std::string(name) + ": not the index the record file describes");
+    std::string why = lookat(db.ixfile[i], records);
+    if (!why.empty()) return refuse(db, std::string(name) + ": " + why);
   }
   db.curindex = 0;
   db.recbuf.assign(size_t(db.reclen), 0);
@@ -125,6 +220,14 @@ DbHandle btOpen(const char* base) {
   dbs[slot] = std::move(db);
   return slot + 1;
 }
+
+}  // namespace
+
+DbHandle btOpen(const char* base) { return openbase(base, false); }
+
+DbHandle btOpenRead(const char* base) { return openbase(base, true); }
+
+const std::string& btOpenError() { return openerror; }
 
 int btClose(DbHandle h) {
   Database* db = btEntry(h);
@@ -150,11 +253,8 @@ int btSync(DbHandle h) {
 int32_t btCount(DbHandle h) {
   Database* db = btEntry(h);
   if (db == nullptr) return -1;
-  uint32_t c = bfCount(db->ixfile[0]);
-  for (int i = 1; i < db->n; i++)
-    if (bfCount(db->ixfile[i]) != c) return -1;
-  if (bfCount(db->recfile) != c + 1) return -1;
-  return int32_t(c);
+  uint32_t c = bfCount(db->recfile);
+  return c < 1 ? 0 : int32_t(c - 1);
 }
 
 int btAdd(DbHandle h, const void* record) {
@@ -165,10 +265,11 @@ int btAdd(DbHandle h, const void* record) {
   // Every file will be written: their flags are set together first.
   int files[1 + kMaxIndexes];
   if (bfMarkMany(files, allfiles(*db, files)) < 0) return 0;
+  if (reserveinserts(*db, nullptr) < 0) return 0;
   int64_t r = bfAlloc(db->recfile);
   if (r < 0) return 0;
   if (bfWrite(db->recfile, uint32_t(r), rec) == 0) {
-    bfFree(db->recfile, uint32_t(r));
+    takeback(*db, uint32_t(r));
     return 0;
   }
   int order[kMaxIndexes];
@@ -186,7 +287,7 @@ int btAdd(DbHandle h, const void* record) {
       if (btLocate(h, j, reinterpret_cast<const char*>(keybuf), RecNum(r)) == r)
         ixDelete(db->ixfile[j], nullptr);
     }
-    bfFree(db->recfile, uint32_t(r));
+    takeback(*db, uint32_t(r));
     btGoto(h, remember);
     return 0;
   }
@@ -238,6 +339,7 @@ int btUpdate(DbHandle h, const void* record) {
     if (changed[i]) files[nfiles++] = db->ixfile[i];
   }
   if (bfMarkMany(files, nfiles) < 0) return 0;
+  if (reserveinserts(*db, changed) < 0) return 0;
 
   for (int k = 0; k < n; k++) {
     int i = order[k];
@@ -406,6 +508,7 @@ int btKeyDefs(DbHandle h, KeyDef* defs) {
 
 void btAbandonAll() {
   for (Database& db : dbs) db = Database{};
+  status = BT_AT_FIRST;
   bfAbandonAll();
 }
 

@@ -47,9 +47,24 @@ constexpr int BT_AT_FIRST = -2;  // after btFirst, or a btPrev that could not mo
 constexpr int BT_MOVED = -3;     // a btNext or btPrev reached another record
 
 // Opens the database whose files are base + ".dt" and base + ".nx0" ... .
+// Besides each file's header it compares, with a few block reads, each
+// index's key count with the number of records, the blocks in use with the
+// file sizes, and each root node with its header.
 // Returns the handle 1..10, or 0 when all 10 entries are in use, a file is
-// missing, damaged or was left unsynced.  On failure every file is closed.
+// missing, cannot be opened, is damaged, disagrees with the others or was
+// left unsynced (btOpenError says which and why).  On failure every file
+// is closed.
 DbHandle btOpen(const char* base);
+
+// As btOpen, but every file is opened for reading only: no byte of them
+// is ever written (adds, updates, deletes and index changes fail; the sync
+// and the close write nothing).
+DbHandle btOpenRead(const char* base);
+
+// Why the last btOpen or btOpenRead failed, as one line "<file>: <what is
+// wrong>", for example "veldrix.nx0: Permission denied" or "veldrix.nx1:
+// holds 118 keys for 119 records"; "" after a success.
+const std::string& btOpenError();
 
 // Syncs and closes every file of the database; the handle is free again.
 // Returns 1; 0 when a file could not be synced (the database is closed all
@@ -60,13 +75,17 @@ int btClose(DbHandle h);
 // Returns 1, or 0 as soon as one file cannot be synced.
 int btSync(DbHandle h);
 
-// Number of records, or -1 when the record file and the indexes disagree.
+// Number of records: the record file's blocks in use less the description
+// record (never negative).  -1 only for a bad handle.  Whether the indexes
+// agree is for btOpen and btCheck to say.
 int32_t btCount(DbHandle h);
 
 // Stores `record` (one record length) as a new record and inserts its keys.
 // Returns 1 and makes it current; 0 when an index without duplicates
 // already holds the key, or on any failure: then every index, the record
-// count and the current record are as they were.
+// count and the current record are as they were.  The room new index nodes
+// may need is reserved before anything changes, so a full disk refuses the
+// add whole and leaves the database usable and its files whole.
 int btAdd(DbHandle h, const void* record);
 
 // Rewrites the current record from `record`; only indexes whose key text

@@ -36,6 +36,7 @@ uint32_t insrec = 0;
 uint32_t foundrec = 0;
 uint8_t foundkey[kKeyMax + 1];  // the stored key of the entry a search found
 bool propagate = false;
+bool placed = false;  // the insert reached a leaf: one key more once it is in
 IndexNode rootbuf;
 Carry pending;
 
@@ -160,7 +161,7 @@ int descend(IndexNode& N, NodeEntry& E, uint32_t n) {
     E.rec = insrec;
     E.right = 0;
     if (insmode) {
-      cur->nkeys++;
+      placed = true;
       foundrec = insrec;
     }
     return 0;
@@ -203,9 +204,14 @@ int64_t search(const uint8_t* key, uint32_t rec, bool keepserial) {
   cur->path[0] = cur->root;
   cur->depth = 1;
   uint32_t oldroot = cur->root;
+  placed = false;
   if (oldroot != 0 && nodRead(curfile, oldroot, &rootbuf) < 0) return -1;
   if (descend(rootbuf, pending.e, oldroot) < 0) return -1;
-  if (!propagate) return foundrec;
+  // The key count changes only with an insert that went through.
+  if (!propagate) {
+    if (placed) cur->nkeys++;
+    return foundrec;
+  }
   propagate = false;
   if (!insmode) return foundrec;
   // The root split (or the tree was empty): it grows by one level.
@@ -217,6 +223,7 @@ int64_t search(const uint8_t* key, uint32_t rec, bool keepserial) {
   nodCopy(klen, &rootbuf.e[0], &pending.e);
   if (nodWrite(curfile, uint32_t(nr), &rootbuf) < 0) return -1;
   cur->root = uint32_t(nr);
+  if (placed) cur->nkeys++;
   return foundrec;
 }
 

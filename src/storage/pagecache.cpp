@@ -90,6 +90,8 @@ uint8_t* pageGet(int file, uint32_t n) {
 }
 
 uint8_t* pagePut(int file, uint32_t n) {
+  BlockFile* f = bfEntry(file);
+  if (f != nullptr && f->readonly) return nullptr;
   int cand;
   int i = scan(file, n, &cand);
   if (i >= 0) {
@@ -117,10 +119,15 @@ int pageFlush() {
   return 0;
 }
 
-void pageDiscard(int file) {
+namespace {
+
+// Squeezes out the pages for which drop is true, keeping the others in
+// their order as a prefix.
+template <typename Drop>
+void squeeze(Drop drop) {
   int keep = 0;
   for (int i = 0; i < kCachePages; i++) {
-    if (pages[i].node != 0 && pages[i].file != file) {
+    if (pages[i].node != 0 && !drop(pages[i])) {
       if (keep != i) pages[keep] = pages[i];
       keep++;
     }
@@ -131,6 +138,16 @@ void pageDiscard(int file) {
     pages[i].stamp = 0;
     pages[i].file = 0;
   }
+}
+
+}  // namespace
+
+void pageDiscard(int file) {
+  squeeze([file](const CachePage& p) { return p.file == file; });
+}
+
+void pageDiscardNode(int file, uint32_t n) {
+  squeeze([file, n](const CachePage& p) { return p.file == file && p.node == n; });
 }
 
 void pageReset() {

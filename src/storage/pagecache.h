@@ -28,6 +28,8 @@ uint8_t* pagePut(int file, uint32_t n);
 int pageFlush();
 // Drops every page of the file without writing it.
 void pageDiscard(int file);
+// Drops the page of node n of the file, if any, without writing it.
+void pageDiscardNode(int file, uint32_t n);
 // Empties the cache without writing anything (tests).
 void pageReset();
 

@@ -101,6 +101,7 @@ TEST_F(PauseTest, HotKeysWorkWhilePaused) {
 
 TEST(PauseUnopened, InputNotFromConsoleNeverStops) {
   // Before the console is open nothing says input is a console.
+  vxtest::resetmodules();  // the console as a fresh process has it: never opened
   ScriptedPlatform sp;
   setplatform(&sp);
   sp.key(27, 1);

@@ -5,6 +5,7 @@
 
 #include "console/labels.h"
 #include "console/lineedit.h"
+#include "console/frames.h"
 #include "console/menus.h"
 #include "console/toolkitfixture.h"
 

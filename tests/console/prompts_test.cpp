@@ -5,7 +5,10 @@
 #include <string>
 
 #include "console/lineedit.h"
+#include "console/choices.h"
 #include "console/prompts.h"
+#include "console/stampshow.h"
+#include "console/states.h"
 #include "console/toolkitfixture.h"
 #include "platform/errnum.h"
 

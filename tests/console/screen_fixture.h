@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/modulereset.h"
 #include "common/screenrows.h"
 #include "common/tempdir.h"
 #include "console/colours.h"
@@ -28,6 +29,7 @@ class ConsoleTest : public ::testing::Test {
   vxtest::TempWorkDir tmpdir;
 
   void SetUp() override {
+    vxtest::resetmodules();
     setplatform(&sp);
     ASSERT_NO_FATAL_FAILURE(tmpdir.enter("vxconsole"));
   }

@@ -251,6 +251,7 @@ TEST(ScreenOpen, PlatformRefusalIsFatal) {
 }
 
 TEST(ScreenUnopened, DrawingBeforeOpenIsHarmless) {
+  vxtest::resetmodules();  // the console as a fresh process has it: never opened
   ScriptedPlatform sp;
   setplatform(&sp);
   ttyputs(0x07, "text");

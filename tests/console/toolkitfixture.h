@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/keyscript.h"
+#include "common/modulereset.h"
 #include "common/screenrows.h"
 #include "common/testclock.h"
 #include "console/colours.h"
@@ -26,6 +27,7 @@ class ToolkitTest : public ::testing::Test, public ImageReaders {
   vx::ScriptedPlatform p;
 
   void SetUp() override {
+    vxtest::resetmodules();
     startonmonday(p, 14, 7);
     vx::settoday(".");
     vx::ttysetoptions(true, false, false, true);

@@ -41,7 +41,7 @@ std::string termcheck(const std::string& term, const std::string& env = "",
                       const std::string& args = "") {
   // The shell catches SIGINT (its children get the default back), so a
   // Ctrl-C that reaches the whole process group leaves it to report.
-  return "trap : INT; env TERM=" + term + " LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + env + " " +
+  return "trap : INT; env TERM=" + term + " LC_ALL=C.UTF-8 " + env + " " +
          vxe2e::shquote(kTermcheck) + " " + args + "; echo \"[exit $?]\"; exec sleep 3600";
 }
 

@@ -49,6 +49,7 @@ std::string builtfile() {
 }
 
 TEST(HelpTable, LookupBeforeTheTableIsFilled) {
+  helpreset();  // the table as a fresh process has it: not filled
   EXPECT_EQ(helpfind("intro"), 0);
   EXPECT_EQ(helpfind(""), -1);
   EXPECT_EQ(helpfind(nullptr), -1);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/keyscript.h"
+#include "common/modulereset.h"
 #include "common/screenrows.h"
 #include "common/tempdir.h"
 #include "common/testclock.h"
@@ -74,6 +75,7 @@ class HelpTest : public ::testing::Test {
   TempWorkDir tmpdir;
 
   void SetUp() override {
+    vxtest::resetmodules();
     shots.clear();
     replies.clear();
     ASSERT_NO_FATAL_FAILURE(tmpdir.enter("vxhelp"));

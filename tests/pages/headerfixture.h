@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/keyscript.h"
+#include "common/modulereset.h"
 #include "common/screenrows.h"
 #include "common/tempdir.h"
 #include "common/testclock.h"
@@ -44,6 +45,7 @@ class PagesFixture : public ::testing::Test, public ImageReaders {
   TempWorkDir dir;
 
   void SetUp() override {
+    vxtest::resetmodules();
     ASSERT_NO_FATAL_FAILURE(dir.enter("vxpages"));
     startonmonday(p, 9);
     vx::settoday(".");

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "common/keyscript.h"
+#include "common/modulereset.h"
 #include "common/screenrows.h"
 #include "common/tempdir.h"
 #include "common/testclock.h"
@@ -49,6 +50,7 @@ class ProgramTest : public ::testing::Test {
   vx::ScriptEnd end;  // how the last run() ended
 
   void SetUp() override {
+    vxtest::resetmodules();
     ASSERT_NO_FATAL_FAILURE(dir.enter("vxprog"));
     startonmonday(p, 9);
   }

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailCase{"nosettings", [](ProgramTest&) { ProgramTest::makedatabase(); },
                  "can't open veldrix.hdr\n"
+                 "veldrix.hdr: No such file or directory\n"
                  "VELDRIX expects to see the following files:\n"
                  "    veldrix.hdr\n    veldrix.dt\n    veldrix.nx0\n    veldrix.nx1\n"
                  "    veldrix.nx2\n\n"},
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                    t.install();
                    std::filesystem::remove("veldrix.dt");
                  },
-                 "can't open veldrix - file corrupted, use backup data\n"},
+                 "can't open veldrix - file corrupted, use backup data\n"
+                 "veldrix.dt: No such file or directory\n"},
         // The console is opened only after the files: its refusal comes
         // with the files open but nothing drawn.
         FailCase{"notconsole",
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                    t.install(3);
                    crashafterchange();
                  },
-                 "can't open veldrix - file corrupted, use backup data\n"}),
+                 "can't open veldrix - file corrupted, use backup data\n"
+                 "veldrix.dt: left unsynced by a run that did not end\n"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ProgramTest, EscOnTheIntroQuitsWithTheClosingLines) {

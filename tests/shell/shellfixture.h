@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/keyscript.h"
+#include "common/modulereset.h"
 #include "common/screenrows.h"
 #include "common/testclock.h"
 #include "console/colours.h"
@@ -23,6 +24,7 @@ class ShellTest : public ::testing::Test, public ImageReaders {
   vx::ScriptedPlatform p;
 
   void SetUp() override {
+    vxtest::resetmodules();
     startonmonday(p, 9);
     vx::settoday(".");
     vx::ttyopen(vx::colour(vx::COL_CYAN));

@@ -82,6 +82,7 @@ TEST_F(StartOpen, EachDamagedOrMissingFileEndsTheRunWithItsLines) {
   } cases[] = {
       {"no settings file", [](StartOpen& t) { ASSERT_EQ(companycreate("veldrix"), 1); (void)t; },
        "can't open veldrix.hdr\n"
+       "veldrix.hdr: No such file or directory\n"
        "VELDRIX expects to see the following files:\n"
        "    veldrix.hdr\n"
        "    veldrix.dt\n"
@@ -102,12 +103,14 @@ TEST_F(StartOpen, EachDamagedOrMissingFileEndsTheRunWithItsLines) {
          t.makefiles();
          fs::remove("veldrix.dt");
        },
-       "can't open veldrix - file corrupted, use backup data\n"},
+       "can't open veldrix - file corrupted, use backup data\n"
+       "veldrix.dt: No such file or directory\n"},
       {"no third index", [](StartOpen& t) {
          t.makefiles();
          fs::remove("veldrix.nx2");
        },
-       "can't open veldrix - file corrupted, use backup data\n"},
+       "can't open veldrix - file corrupted, use backup data\n"
+       "veldrix.nx2: No such file or directory\n"},
       {"records longer than a company", [](StartOpen& t) {
          const KeyDef keys[2] = {{0, 20}, {-1, 0}};
          ASSERT_EQ(btCreate("veldrix", 4000, keys, 0), 1);
@@ -153,7 +156,9 @@ TEST_F(StartOpen, ADatabaseLeftUnsyncedIsRefused) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
 
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(plat_.out(), "can't open veldrix - file corrupted, use backup data\n");
+  EXPECT_EQ(plat_.out(),
+            "can't open veldrix - file corrupted, use backup data\n"
+            "veldrix.dt: left unsynced by a run that did not end\n");
   EXPECT_TRUE(plat_.puts().empty());
 }
 

@@ -1,10 +1,8 @@
-// Display helpers of the prompts: showchoices, the word list beside a letter
-// prompt, and showstamp, a record's added/changed note.  Both draw at the
-// cursor.
+// showchoices: the word list beside a letter prompt, drawn at the cursor.
+#include "console/choices.h"
+
 #include "console/colours.h"
-#include "console/prompts.h"
 #include "console/screen.h"
-#include "dates/dates.h"
 
 namespace vx {
 
@@ -32,23 +30,6 @@ void showchoices(const char* words, int index) {
       attr = colour(COL_CYAN);
     ttyputc(attr, c);
   }
-}
-
-void showstamp(int attr, uint32_t added, uint32_t changed) {
-  if (added == 0) {
-    ttyputs(attr, "BEING ADDED");
-  } else {
-    Stamp t = added;
-    if (changed == 0 || changed == added) {
-      ttyputs(attr, "ADDED ON ");
-    } else {
-      ttyputs(attr, "LAST CHANGED ON ");
-      t = changed;
-    }
-    ttyputs(attr, datetimefmt("%dd %N3 %yy at %hh:%MM", t));
-    ttyputs(attr, pmflag ? "pm" : "am");
-  }
-  ttyclreol(attr);
 }
 
 }  // namespace vx

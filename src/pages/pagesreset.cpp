@@ -1,0 +1,20 @@
+// pagesreset: the screens' state of a run (where each browser was left, the
+// codes marked for the codes list, the field lengths of the header page)
+// put back as at program start, for test fixtures.
+#include <cstring>
+
+#include "pages/browser.h"
+#include "pages/codes.h"
+#include "pages/header.h"
+#include "pages/pages.h"
+
+namespace vx {
+
+void pagesreset() {
+  std::memset(browsememory, 0, sizeof browsememory);
+  std::memset(markedcodes, 0, sizeof markedcodes);
+  allcodes = 1;
+  fieldlenreset();
+}
+
+}  // namespace vx
