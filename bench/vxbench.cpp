@@ -312,7 +312,7 @@ void settle(const std::string& dir) {
 
 // The first change of index after an open, at kReopenRecords records: the
 // current record (found through the unique name index) is looked up in the
-// product index, whose runs of equal keys are long.  Ours: btSetIndex;
+// product index, in one of its long runs of equal keys.  Ours: btSetIndex;
 // SQLite: the row's entry in its product index.  The databases are built
 // once without flushes; each run opens them afresh.
 constexpr int kReopenRecords = 1000000;
@@ -322,7 +322,12 @@ void runreopen(std::mt19937& rng, const std::string& dir) {
   settle(dir);
   std::filesystem::create_directories(dir);
   if (chdir(dir.c_str()) != 0) fail("chdir");
-  const int target = kReopenRecords / 2 + 2;  // a record number
+  // A record from the middle of the file whose product key is one of the
+  // long runs (a first word of 8 letters fills the 17 bytes before the
+  // number): some 83,000 equal keys.
+  int target = 0;
+  for (int i = kReopenRecords / 2; i < kReopenRecords && target == 0; i++)
+    if (cs[size_t(i)].product.compare(0, 9, "Electric ") == 0) target = i + 2;
   std::vector<double> ours, lite;
   {
     PosixFileSys fs(false);
