@@ -235,7 +235,8 @@ int btClose(DbHandle h) {
   // All files synced together first; a file this could not sync is tried
   // again on its own as it is closed.
   int files[1 + kMaxIndexes];
-  bfSyncMany(files, allfiles(*db, files));
+  int n = allfiles(*db, files);
+  if (bfSyncMany(files, n) == 0) bfSettle(files, n);
   bool ok = true;
   closefiles(*db, &ok);
   *db = Database{};
@@ -249,6 +250,8 @@ int btSync(DbHandle h) {
   int n = allfiles(*db, files);
   return bfSyncMany(files, n) < 0 ? 0 : 1;
 }
+
+int btSettle() { return bfSettleAll() < 0 ? 0 : 1; }
 
 int32_t btCount(DbHandle h) {
   Database* db = btEntry(h);
