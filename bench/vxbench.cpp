@@ -2,7 +2,8 @@
 // company-sized records with the same three orders (name without regard to
 // case and unique, product, SIC code), a sync or commit every 20 changes,
 // once with flushes to the device on both sides and once without; then the
-// first change of index after an open of a database of 1,000,000 records.
+// first change of index after an open of a database of 1,000,000 records,
+// and the company list report (one run).
 //
 // Every figure is printed as one line a script can read, the median of
 // three runs (the engines take turns at going first; before each run the
@@ -32,8 +33,20 @@
 #include <string>
 #include <vector>
 
-#include "storage/database.h"
+#include <sys/resource.h>
+
+#include "company/companydb.h"
+#include "company/record.h"
+#include "console/colours.h"
+#include "console/screen.h"
+#include "dates/dates.h"
 #include "platform/fileio.h"
+#include "platform/scripted.h"
+#include "reports/output.h"
+#include "reports/reports.h"
+#include "reports/selection.h"
+#include "settings/settingsheader.h"
+#include "storage/database.h"
 
 using namespace vx;
 
@@ -411,6 +424,123 @@ void usage() {
 
 }  // namespace
 
+// --- the company list report to a capture file, against SQLite ------------
+
+long peakkb() {
+  struct rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+void fillcompany(const Company& c, int i, CompanyRecord& r) {
+  companyclear(r);
+  std::snprintf(r.name, sizeof r.name, "%s", c.name.c_str());
+  std::snprintf(r.product, sizeof r.product, "%s", c.product.c_str());
+  std::snprintf(r.siccode, sizeof r.siccode, "%s", c.sic.c_str());
+  std::snprintf(r.address1, sizeof r.address1, "%d Main Street", i % 9000 + 1);
+  if (i % 4 == 0) std::snprintf(r.address2, sizeof r.address2, "Suite %d", i % 500);
+  std::snprintf(r.city, sizeof r.city, "Springfield");
+  std::snprintf(r.state, sizeof r.state, "IL");
+  std::snprintf(r.zip, sizeof r.zip, "%05d", 60000 + i % 9999);
+  if (i % 3 == 0) std::snprintf(r.memo, sizeof r.memo, "Memo %d at 5%%", i);
+}
+
+// Keys for the report run, typed one step at a time when the program waits
+// for a key (a key typed ahead would stop the output).
+const char* const kReportKeys[] = {"\x1by\n", " ", "\x1b\x1b"};
+size_t reportstep = 0;
+void feedreport(ScriptedPlatform& sp) {
+  if (reportstep < sizeof kReportKeys / sizeof kReportKeys[0]) sp.type(kReportKeys[reportstep++]);
+}
+
+void reportbench(const Work& w) {
+  std::filesystem::create_directories("report");
+  if (chdir("report") != 0) fail("chdir report");
+  if (!companycreate("veldrix")) fail("companycreate");
+  DbHandle h = btOpen("veldrix");
+  if (h == 0) fail("btOpen veldrix");
+  CompanyRecord r;
+  for (int i = 0; i < kRecords; i++) {
+    fillcompany(w.companies[size_t(i)], i, r);
+    if (btAdd(h, &r) != 1) fail("btAdd");
+  }
+  btSync(h);
+  dbhandle = h;
+  curindex = 0;
+
+  ScriptedPlatform sp;
+  sp.setclock(1987, 1, 5, 9 * 3600);
+  setplatform(&sp);
+  settoday(".");
+  settingsdefaults(settings);
+  emitsettings();
+  ttyopen(colour(COL_CYAN));
+  sp.type("c\nreport.txt\n");
+  if (emitwhere(colour(COL_CYAN), "VELDRIX REPORTS") != 0) fail("emitwhere");
+  sp.setonempty(feedreport);
+  const long before = peakkb();
+  double t0 = now();
+  try {
+    runcompanylist();
+  } catch (const ScriptEnd&) {
+    fail("report run ran out of keys");
+  }
+  emitclose();
+  const double ours = now() - t0;
+  const long after = peakkb();
+  btClose(h);
+  dbhandle = 0;
+
+  sqlite3* db = nullptr;
+  if (sqlite3_open("co.sqlite", &db) != SQLITE_OK) fail("sqlite open");
+  exec(db, "PRAGMA journal_mode=WAL");
+  exec(db, "CREATE TABLE c(name TEXT, sic TEXT, product TEXT, addr1 TEXT, addr2 TEXT, "
+           "city TEXT, state TEXT, zip TEXT, memo TEXT)");
+  exec(db, "CREATE UNIQUE INDEX c_name ON c(name COLLATE NOCASE)");
+  exec(db, "BEGIN");
+  sqlite3_stmt* ins = prep(db, "INSERT INTO c VALUES(?,?,?,?,?,?,?,?,?)");
+  for (int i = 0; i < kRecords; i++) {
+    fillcompany(w.companies[size_t(i)], i, r);
+    const char* f[] = {r.name, r.siccode, r.product, r.address1, r.address2, r.city, r.state, r.zip, r.memo};
+    for (int k = 0; k < 9; k++) sqlite3_bind_text(ins, k + 1, f[k], -1, SQLITE_STATIC);
+    if (sqlite3_step(ins) != SQLITE_DONE) fail("sqlite insert");
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  exec(db, "COMMIT");
+  t0 = now();
+  std::FILE* out = std::fopen("sqlite.txt", "wb");
+  if (out == nullptr) fail("open sqlite.txt");
+  sqlite3_stmt* q = prep(db, "SELECT name, sic, product, addr1, addr2, city, state, zip, memo "
+                             "FROM c ORDER BY name COLLATE NOCASE");
+  long n = 0;
+  while (sqlite3_step(q) == SQLITE_ROW) {
+    const char* v[9];
+    for (int k = 0; k < 9; k++) v[k] = reinterpret_cast<const char*>(sqlite3_column_text(q, k));
+    std::fprintf(out, "%-30s   %-15s  %-30s\r\n", v[0], v[1], v[2]);
+    if (v[3][0] != 0) std::fprintf(out, "%-80s\r\n", v[3]);
+    if (v[4][0] != 0) std::fprintf(out, "%-80s\r\n", v[4]);
+    char place[80];
+    std::snprintf(place, sizeof place, "%s, %s %s", v[5], v[6], v[7]);
+    if (place[0] != ',') std::fprintf(out, "%-80s\r\n", place);
+    if (v[8][0] != 0) std::fprintf(out, "%-80s\r\n", v[8]);
+    std::fprintf(out, "\r\n");
+    ++n;
+  }
+  std::fprintf(out, "COMPANIES PRINTED:  %ld\r\n", n);
+  sqlite3_finalize(q);
+  std::fclose(out);
+  const double lite = now() - t0;
+  sqlite3_close(db);
+  if (chdir("..") != 0) fail("chdir back");
+
+  std::printf("report %d to file: ours %.3f s, sqlite %.3f s, ratio %.2f\n", kRecords, ours, lite,
+              lite > 0 ? ours / lite : 0.0);
+  std::printf("report %d to file: peak memory %ld KB, grown by %ld KB during the report\n",
+              kRecords, after, after - before);
+  std::fflush(stdout);
+}
+
 int main(int argc, char** argv) {
   for (int a = 1; a < argc; a++) {
     if (std::strcmp(argv[a], "--ours") == 0) {
@@ -503,6 +633,13 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   if (!nofsynconly) runreopen(rng, root);
+  if (!oursonly && !nofsynconly) {
+    settle(root);
+    std::filesystem::create_directories(root);
+    if (chdir(root.c_str()) != 0) fail("chdir");
+    reportbench(w);
+    if (chdir("..") != 0) fail("chdir back");
+  }
   settle(root);
   return 0;
 }

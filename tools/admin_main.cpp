@@ -14,13 +14,20 @@ int main(int argc, char** argv) {
   vx::setplatform(&vx::admin::adminplatform());
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) {
+    std::fputs("veldrix-admin: no command given\n", stderr);
     std::fputs(vx::admin::usagetext().c_str(), stderr);
     return vx::admin::kUsage;
   }
   const std::string cmd = args.front();
   args.erase(args.begin());
   if (cmd == "init") return vx::admin::runinit(args);
-  if (cmd == "check") return vx::admin::runcheck(args);
+  if (cmd == "check") {
+    if (args.size() > 1) return vx::admin::usageerror("check: too many arguments", vx::admin::kCheckUsage);
+    if (!args.empty() && (args[0].empty() || args[0][0] == '-'))
+      return vx::admin::usageerror("check: unknown option '" + args[0] + "'", vx::admin::kCheckUsage);
+    return vx::admin::runcheck(args);
+  }
+  if (cmd == "reindex") return vx::admin::runreindex(args);
   if (cmd == "export") return vx::admin::runexport(args);
   if (cmd == "import") return vx::admin::runimport(args);
   if (cmd == "find") return vx::admin::runfind(args);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "admin.h"
+#include "company/nameindex.h"
 #include "company/record.h"
 #include "platform/errnum.h"
 #include "platform/fileio.h"
@@ -28,16 +29,13 @@ constexpr const char* kBase = "veldrix";
 
 // Checks veldrix.hdr; returns the number of problems (0 or 1).
 int checksettings() {
-  int fd = filesys().openread("veldrix.hdr");
-  if (fd < 0) {
-    std::printf("veldrix.hdr: cannot open: %s\n", std::strerror(errnum));
-    return 1;
-  }
   SettingsHeader s;
-  long n = filesys().readat(fd, 0, &s, sizeof s);
-  filesys().close(fd);
-  if (n != static_cast<long>(sizeof s)) {
-    std::printf("veldrix.hdr: %ld bytes, the settings block needs %d\n", n < 0 ? 0 : n, kSettingsSize);
+  long n = 0;
+  if (!settingsload("veldrix.hdr", &s, &n)) {
+    if (n < 0)
+      std::printf("veldrix.hdr: cannot open: %s\n", std::strerror(errnum));
+    else
+      std::printf("veldrix.hdr: %ld bytes, the settings block needs %d\n", n, kSettingsSize);
     return 1;
   }
   if (s.version != kSettingsVersion) {
@@ -95,7 +93,13 @@ int checkdatabase() {
     std::printf("veldrix: %d indexes, the company database has %d\n", n, kCompanyIndexes);
     ++problems;
   }
-  for (int i = 0; i < n && i < kCompanyIndexes; ++i) {
+  // The older name index is sound, only narrower: it is named, not counted.
+  const bool older = nameindexkind(h) == NAMEIX_OLDER;
+  if (older)
+    std::printf("veldrix.nx0: the older name index (20 bytes, no duplicates): two names alike in "
+                "their first 20 characters cannot both be kept; veldrix-admin reindex makes the "
+                "current one\n");
+  for (int i = older ? 1 : 0; i < n && i < kCompanyIndexes; ++i) {
     if (defs[i].offset != companyindex[i].offset || defs[i].length != companyindex[i].length) {
       std::printf("veldrix.nx%d: key of %d bytes at offset %d, the company record's is %d at %d\n",
                   i, defs[i].length, defs[i].offset, companyindex[i].length, companyindex[i].offset);

@@ -1,6 +1,7 @@
 // File helpers of the database tool: where the executable lives, copying a
 // shipped file into a new installation, and the usage texts.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,11 @@ std::string usagetext() {
          "\n"
          "    check the settings file and the company database in DIR; exit status 0\n"
          "    only when they are sound.\n" +
+         kReindexUsage +
+         "\n"
+         "    rebuild the three index files of the company database in DIR from its\n"
+         "    records, with the definitions of a new database; the old files are kept\n"
+         "    in DIR/veldrix.old<N>.\n" +
          std::string(kExportUsage) +
          "\n"
          "    write every company to standard output as CSV (UTF-8, CR LF; --bom for\n"
@@ -36,6 +42,11 @@ std::string usagetext() {
          kFindUsage +
          "\n"
          "    list every company with TEXT in a header field or history memo.\n";
+}
+
+int usageerror(const std::string& what, const char* usage) {
+  std::fprintf(stderr, "veldrix-admin: %s\n%s\n", what.c_str(), usage);
+  return kUsage;
 }
 
 std::string exedir() {

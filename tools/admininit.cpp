@@ -123,14 +123,16 @@ int runinit(const std::vector<std::string>& args) {
   for (const auto& a : args) {
     if (a == "--demo" && !demo) {
       demo = true;
+    } else if (a == "--demo") {
+      return usageerror("init: --demo given twice", kInitUsage);
     } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "%s\n", kInitUsage);
-      return kUsage;
-    } else if (dir.empty() && !a.empty()) {
+      return usageerror("init: unknown option '" + a + "'", kInitUsage);
+    } else if (a.empty()) {
+      return usageerror("init: an empty directory name", kInitUsage);
+    } else if (dir.empty()) {
       dir = a;
     } else {
-      std::fprintf(stderr, "%s\n", kInitUsage);
-      return kUsage;
+      return usageerror("init: too many arguments", kInitUsage);
     }
   }
   if (dir.empty()) dir = ".";
@@ -210,8 +212,10 @@ int runinit(const std::vector<std::string>& args) {
   std::string err = writesettings(s);
   if (!err.empty()) return undofail(made, err);
 
+  // Where the installation is, whatever way DIR was written.
+  const std::string where = fs::current_path(ec).string();
   std::printf("created veldrix.hdr, veldrix.dt, veldrix.nx0, veldrix.nx1 and veldrix.nx2 in %s\n",
-              dir.c_str());
+              ec ? dir.c_str() : where.c_str());
   if (demo) std::printf("added %d demonstration companies, named the codes and the forms\n", companies);
   if (!copied.empty()) std::printf("copied the templates %s\n", copied.c_str());
   if (!kept.empty()) std::printf("kept the existing %s\n", kept.c_str());

@@ -1,12 +1,15 @@
 // The demonstration database: thirty invented companies with contacts,
-// calls and letters placed around today, so that every page, calendar and
-// report has something to show on the day the demonstration is made.
+// calls and letters spread over the months around today, so that every
+// page, calendar and report has something to show on the day the
+// demonstration is made.
 // The names, people, streets and phone numbers are made up (the numbers use
 // the 555-01xx block kept for fiction).
-#include <cstring>
+#include <algorithm>
+#include <vector>
 
 #include "admin.h"
 #include "company/record.h"
+#include "console/slots.h"
 #include "dates/dates.h"
 
 namespace vx::admin {
@@ -127,11 +130,6 @@ constexpr const char* kContactComments[] = {
     "Meet the new buyer",          "Go over last year's volume",
 };
 
-void put(char* slot, size_t size, const char* text) {
-  std::memset(slot, 0, size);
-  std::memcpy(slot, text, strnlen(text, size - 1));
-}
-
 // Day d clamped to the days the date library handles.
 DayNumber day(long d) {
   if (d < 1) return 1;
@@ -139,82 +137,103 @@ DayNumber day(long d) {
   return static_cast<DayNumber>(d);
 }
 
-void fill(CompanyRecord& r, const DemoCompany& c, int i, long t) {
+// The stamp of day d at seconds, moved back a day at a time until it lies
+// before now: a demonstration never shows a change or a call still to come.
+Stamp past(long d, long seconds, Stamp now) {
+  Stamp s = stampmake(day(d), seconds);
+  while (s >= now && d > 1) s = stampmake(day(--d), seconds);
+  return s;
+}
+
+void fill(CompanyRecord& r, const DemoCompany& c, int i, long t, Stamp now) {
   companyclear(r);
-  put(r.name, sizeof r.name, c.name);
-  put(r.address1, sizeof r.address1, c.address1);
-  put(r.address2, sizeof r.address2, c.address2);
-  put(r.city, sizeof r.city, c.city);
-  put(r.state, sizeof r.state, c.state);
-  put(r.zip, sizeof r.zip, c.zip);
-  put(r.contact, sizeof r.contact, c.contact);
-  put(r.dear, sizeof r.dear, c.dear);
-  put(r.title, sizeof r.title, c.title);
-  put(r.product, sizeof r.product, c.product);
-  put(r.siccode, sizeof r.siccode, c.sic);
-  put(r.phone1, sizeof r.phone1, c.phone1);
-  put(r.phone2, sizeof r.phone2, c.phone2);
-  put(r.memo, sizeof r.memo, c.memo);
+  slotput(r.name, c.name);
+  slotput(r.address1, c.address1);
+  slotput(r.address2, c.address2);
+  slotput(r.city, c.city);
+  slotput(r.state, c.state);
+  slotput(r.zip, c.zip);
+  slotput(r.contact, c.contact);
+  slotput(r.dear, c.dear);
+  slotput(r.title, c.title);
+  slotput(r.product, c.product);
+  slotput(r.siccode, c.sic);
+  slotput(r.phone1, c.phone1);
+  slotput(r.phone2, c.phone2);
+  slotput(r.memo, c.memo);
   r.codes = codesfromletters(c.codes);
 
-  // Calls: up to five, the newest first, over the last two weeks.
+  // The histories are spread over the three months before today and the
+  // two after it, the months the six-month calendar shows, so a new user
+  // sees marked days on every calendar at once.
+
+  // Calls: up to eight, the newest first, a fortnight or so apart back
+  // from today (calls lie in the past).
   static constexpr char kStatus[] = {'o', 'n', 'b', 'i'};
-  const int calls = i % 6;
+  const int calls = i % 9;
   for (int k = calls - 1; k >= 0; --k) {
     CallEntry e{};
     const long secs = 9 * 3600 + ((i * 17 + k * 41) % 480) * 60 + (i * 7) % 60;
-    e.when = stampmake(day(t - k * 3 - i % 4), secs);
+    e.when = past(t - k * 15 - i % 5, secs, now);
     e.status = kStatus[(i + k) % 4];
     if (e.status == 'o' || e.status == 'i') {
       e.elapsed = static_cast<int16_t>(45 + (i * 37 + k * 13) % 900);
-      put(e.message, sizeof e.message, kCallMessages[(i + k) % 6]);
+      slotput(e.message, kCallMessages[(i + k) % 6]);
     }
     callinsert(r, e);
   }
 
-  // Letters: up to three, the newest first, over the last month.
-  const int letters = i % 4;
+  // Letters: up to six, the newest first, twenty days apart, back from
+  // today.
+  const int letters = i % 7;
   for (int k = letters - 1; k >= 0; --k) {
     LetterEntry e{};
-    e.date = day(t - k * 9 - i % 5);
+    e.date = day(t - k * 20 - i % 6);
     e.status = (i + k) % 3 == 0 ? 'R' : 'S';
-    put(e.memo, sizeof e.memo, kLetterMemos[(i + k) % 6]);
+    slotput(e.memo, kLetterMemos[(i + k) % 6]);
     letterinsert(r, e);
   }
 
-  // Contacts: one to three, ascending, from last week to three weeks ahead;
-  // every fifth company has one today and every third one this week.
-  const int contacts = 1 + i % 3;
-  long first = t - 7 + (i * 5) % 9;
-  if (i % 5 == 0) first = t;
-  else if (i % 3 == 0) first = t + 1 + i % 4;
-  for (int k = 0; k < contacts; ++k) {
+  // Contacts: one to five, ascending, a month apart from three or four
+  // months back to six weeks ahead; every fifth company also has one today and every third one in
+  // the coming week (the dated reports have something to list).
+  std::vector<long> dates;
+  const long first = t - 110 + (i * 7) % 30;
+  for (int k = 0; k < 1 + i % 5; ++k) dates.push_back(first + k * 30);
+  if (i % 5 == 0) dates.push_back(t);
+  if (i % 3 == 0) dates.push_back(t + 1 + i % 4);
+  std::sort(dates.begin(), dates.end());
+  dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+  for (size_t k = 0; k < dates.size() && k < static_cast<size_t>(kContactCount); ++k) {
     ContactEntry& e = r.contacts[k];
-    e.date = day(first + k * 6);
-    put(e.memo, sizeof e.memo, kContactMemos[(i + k) % 6]);
-    put(e.comment, sizeof e.comment, kContactComments[(i + k * 2) % 6]);
+    e.date = day(dates[k]);
+    slotput(e.memo, kContactMemos[(i + k) % 6]);
+    slotput(e.comment, kContactComments[(i + k * 2) % 6]);
   }
 
-  r.added = stampmake(day(t - 300 + i * 7), 10 * 3600 + i * 60);
-  r.changed = stampmake(day(t - i % 20), 15 * 3600 + i * 120);
+  r.added = past(t - 300 + i * 7, 10 * 3600 + i * 60, now);
+  r.changed = past(t - i % 20, 15 * 3600 + i * 120, now);
 }
 
 }  // namespace
 
 int demofill(DbHandle h, SettingsHeader& s) {
   const long t = today();
+  const Stamp now = datetimenow();
   int added = 0;
   int i = 0;
   for (const auto& c : kCompanies) {
     CompanyRecord r;
-    fill(r, c, i++, t);
+    fill(r, c, i++, t, now);
     if (btAdd(h, &r) != 1) return -1;
     ++added;
   }
-  for (int k = 0; k < 12; ++k) put(s.codenames[k], sizeof s.codenames[k], kCodeNames[k]);
-  for (int k = 0; k < kFormCount; ++k) put(s.formnames[k], sizeof s.formnames[k], kFormNames[k]);
-  put(s.defcity, sizeof s.defcity, "Dayton");
-  put(s.defstate, sizeof s.defstate, "OH");
+  for (int k = 0; k < 12; ++k) slotput(s.codenames[k], kCodeNames[k]);
+  for (int k = 0; k < kFormCount; ++k) slotput(s.formnames[k], kFormNames[k]);
+  slotput(s.defcity, "Dayton");
+  slotput(s.defstate, "OH");
+  // Saved as the parameter pages save: the codes screen then tells when.
+  settingsstamp(s);
   return added;
 }
 

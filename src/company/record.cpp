@@ -46,15 +46,14 @@ void letterinsert(CompanyRecord& rec, const LetterEntry& entry) {
   rec.letters[0] = entry;
 }
 
-int companycreate(const char* base) {
-  const KeyDef name[] = {{companyindex[IX_NAME].offset, companyindex[IX_NAME].length},
-                         {-1, 0}};
-  btCreate(base, sizeof(CompanyRecord), name, companyindex[IX_NAME].duplicates ? 1 : 0);
+int companycreate(const char* base, const CompanyIndex* defs) {
+  const KeyDef name[] = {{defs[IX_NAME].offset, defs[IX_NAME].length}, {-1, 0}};
+  btCreate(base, sizeof(CompanyRecord), name, defs[IX_NAME].duplicates ? 1 : 0);
   DbHandle h = btOpen(base);
   if (h <= 0) return 0;
   int ok = 1;
   for (int i = IX_PRODUCT; i < kCompanyIndexes && ok; ++i)
-    ok = btAddInx(h, companyindex[i].offset, companyindex[i].length, 0) == 1;
+    ok = btAddInx(h, defs[i].offset, defs[i].length, 0) == 1;
   if (btClose(h) != 1) ok = 0;
   return ok;
 }

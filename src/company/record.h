@@ -152,12 +152,16 @@ static_assert(offsetof(CompanyRecord, changed) == 2099);
 // init); the program finds them there when it opens the database.
 //
 //   INDEX  ORDER      FIELD     OFFSET LENGTH DUPLICATES
-//       0  name       name           0     20 no
+//       0  name       name           0     17 yes
 //       1  product    product      209     17 yes
 //       2  SIC code   siccode      240     15 yes
 //
 // An index that accepts duplicates holds at most 17 key bytes, which is why
-// the product key is 17 long.
+// the name and product keys are 17 long.  The name index accepts duplicate
+// keys so that two companies whose names agree in their first characters
+// can both be kept; the header page refuses a second company of exactly the
+// same name itself.  Databases made before have a name index of 20 bytes
+// without duplicates (companyindexold, nameindex.h), which keeps working.
 struct CompanyIndex {
   int16_t offset;
   int16_t length;
@@ -168,20 +172,21 @@ constexpr int IX_NAME = 0;
 constexpr int IX_PRODUCT = 1;
 constexpr int IX_SIC = 2;
 constexpr CompanyIndex companyindex[kCompanyIndexes] = {
-    {static_cast<int16_t>(offsetof(CompanyRecord, name)), 20, false},
+    {static_cast<int16_t>(offsetof(CompanyRecord, name)), 17, true},
     {static_cast<int16_t>(offsetof(CompanyRecord, product)), 17, true},
     {static_cast<int16_t>(offsetof(CompanyRecord, siccode)), 15, true},
 };
 
 // Creates the files of an empty company database: base + ".dt" and
-// base + ".nx0" .. ".nx2" with the three indexes above (btCreate with the
-// name index, then btAddInx for product and SIC code).  Returns 1 when all
+// base + ".nx0" .. ".nx2" with the three indexes of defs (btCreate with the
+// name index, then btAddInx for product and SIC code); defs is the table
+// above unless a test or a tool asks for the older name index.  Returns 1 when all
 // four files exist and the database closed cleanly; 0 when an index could
 // not be added or the new files could not be opened (files already made
 // are left behind).
 // REQUIRES: none of the files exists: btCreate ends the program with status
 // 1 when one does.
-int companycreate(const char* base);
+int companycreate(const char* base, const CompanyIndex* defs = companyindex);
 
 // The current company: the one record buffer shared by every page, the
 // dialer, the call timer and the reports.  It holds a copy of the database's

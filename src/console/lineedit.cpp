@@ -13,6 +13,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/strutil.h"
+#include "platform/platform.h"
 
 namespace vx {
 
@@ -30,6 +31,10 @@ struct Field {
   int room = 0;
   int n = 0;                 // characters typed so far
   bool complaint = false;    // one of our complaints is on row 24
+  // "end of input line" was said, and the keys of the same burst (already
+  // waiting when the next one is read) are still coming: their characters
+  // are dropped without another word, so a long paste ends at once.
+  bool overflow = false;
 };
 
 // Shows message on row 24 and puts the cursor back where it was in the field.
@@ -67,6 +72,12 @@ char navletter(int key) {
 // otherwise be typed into the text as graphic characters.
 bool ignoredkey(int key) {
   return key == KEY_DEL || key == KEY_CLEFT || key == KEY_CRIGHT || key == KEY_CEND;
+}
+
+// True for a key that types a character into the field (see ttyedit's
+// loop): not a control character, a navigation key or an ignored key.
+bool typable(int key) {
+  return key >= 32 && key != KEY_LEFT && navletter(key) == 0 && !ignoredkey(key);
 }
 
 // Ends the input with command letter cmd and sets the shared results.
@@ -119,7 +130,10 @@ int ttyedit(int row, int col, int width, const char* cmds, const char* choices,
 
   for (;;) {
     ttyrefresh();
+    if (f.overflow && !platform().keywaiting()) f.overflow = false;
     int key = ttygetkey();
+    if (f.overflow && typable(key)) continue;
+    f.overflow = false;
 
     if (f.complaint) {
       int c = ttycol();
@@ -160,6 +174,7 @@ int ttyedit(int row, int col, int width, const char* cmds, const char* choices,
         ttyputc(colour(COL_LCYAN), key);
       } else {
         complain(f, "end of input line");
+        f.overflow = true;
       }
       continue;
     }

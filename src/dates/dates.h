@@ -96,6 +96,12 @@ const char* daystrdm(DayNumber n);
 // "%dd%n3" of the day; "**/**" for day 0; "NEVER" above 65379.
 const char* daystrdm0(DayNumber n);
 
+// The elapsed-time text of a duration in seconds (the call timer's and the
+// phone log's): "hh:mm:ss", 8 characters for any duration below 100 hours
+// ("00:03:07").  A negative duration counts as 0.  The text lives in a
+// static buffer of its own, valid until the next call (elapsed.cpp).
+const char* elapsedtext(long seconds);
+
 // --- parsing (dateparse.cpp) ---
 
 // The day number the text names, or 0 when it names no valid date.

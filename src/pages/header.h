@@ -42,10 +42,12 @@ void hdrshow();
 
 // Edit routine: row 2 says "CHANGING COMPANY" while the fields are edited
 // (from field 1), then "save changes?  " is asked.  Returns 1 when the
-// company was saved with new stamps (btUpdate), 0 when nothing was typed,
-// the answer was n, or the database refused the update; in every case
-// that does not save, the buffer holds again what it held before.  The page
-// header is drawn again before it returns.
+// company was saved with new stamps (btUpdate), 0 when nothing was typed
+// or the answer was n; then the buffer holds again what it held before.
+// A change that cannot be stored (a name on file, as for hdradd, or the
+// database refusing the update) gives the reason on row 24 and editing
+// resumes with everything typed kept.  The page header is drawn again
+// before it returns.
 // REQUIRES: the buffer holds the database's current record.
 int hdrchange();
 
@@ -54,9 +56,13 @@ int hdrchange();
 // and zip of the settings) is edited from field 1 and "add this new
 // company?  " is asked.  Returns 1 when btAdd stored it (the buffer and the
 // database's current record are the new company, roomleft is renewed from
-// diskroom); 0 when nothing was typed, the answer was n, or the database
-// refused it (a duplicate name): the buffer then holds the blank new
-// record, and the caller reloads the record it was on.
+// diskroom); 0 when nothing was typed or the answer was n: the buffer then
+// holds the blank new record, and the caller reloads the record it was on.
+// A record that cannot be stored is not lost: when another company has the
+// same whole name (case ignored; row 24 "a company of that name is already
+// on file"), when an older name index without duplicates holds its key, or
+// when the database refuses the add, row 24 says why and editing resumes
+// (at the name, or where the operator left) with every field as typed.
 int hdradd();
 
 // Asks "delete this company?  ".  Returns 1 when the answer was yes and
@@ -73,6 +79,9 @@ int hdrindex();
 // Copies key (cut to the field's slot) into the key field of the current
 // index of the buffer and finds the first company whose key is not less
 // than it, case ignored, or the last company when every key is less.
+// In the name index, where several companies can share a key, a company
+// whose whole name is the key, or else begins with it, is taken before the
+// others with that key (namefind).
 // Returns 1 when a company was made current (and read into the buffer), 0
 // when the database is empty (no current record then).
 int hdrfind(const char* key);

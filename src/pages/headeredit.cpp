@@ -5,7 +5,9 @@
 // copy of the whole record before the first field is edited and puts it
 // back on every way out that does not store the record, so the buffer never
 // carries edits that were not saved.
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -25,6 +27,7 @@
 #include "settings/settingsheader.h"
 #include "company/companydb.h"
 #include "storage/database.h"
+#include "company/nameindex.h"
 
 namespace vx {
 
@@ -73,9 +76,56 @@ void drawfields() {
   for (int i = 1; i <= kHeaderFields; ++i) hdrfield(i);
 }
 
+// Why the database would refuse the buffer, checked before it is asked:
+// another company with the same whole name, or, in a database whose name
+// index keeps no duplicates, one whose name key is the same.  Returns 0, or
+// 1 (the name field, to resume at) after the bell and the reason on row 24.
+int hdrnameclash(bool adding) {
+  const RecNum self = adding ? 0 : btCurrent(dbhandle, nullptr);
+  const char* why = nullptr;
+  if (nametaken(dbhandle, curcompany.name, self) != 0) {
+    why = "a company of that name is already on file";
+  } else if (nameindexdups(dbhandle) == 0 && namekeytaken(dbhandle, curcompany.name, self) != 0) {
+    KeyDef defs[kMaxIndexes];
+    btKeyDefs(dbhandle, defs);
+    static char line[80];
+    std::snprintf(line, sizeof line, "a company whose name starts with the same %d characters is on file",
+                  defs[0].length);
+    why = line;
+  }
+  if (why == nullptr) return 0;
+  ttyerror();
+  ttyputs(colour(COL_LRED), why);
+  return 1;
+}
+
+// Stores the buffer (btAdd or btUpdate) with new stamps.  Returns 1; 0 when
+// the database refused it, with the stamps as they were, the bell and the
+// reason on row 24.
+int hdrstore(bool adding) {
+  const Stamp added = curcompany.added, changed = curcompany.changed;
+  const Stamp now = datetimenow();
+  curcompany.changed = now;
+  if (curcompany.added == 0) curcompany.added = now;
+  if (adding ? btAdd(dbhandle, &curcompany) == 1 : btUpdate(dbhandle, &curcompany) == 1) {
+    if (adding) roomleft = diskroom();
+    return 1;
+  }
+  curcompany.added = added;
+  curcompany.changed = changed;
+  ttyerror();
+  std::string why = std::string("the database could not store the company: ") + errtext();
+  why.resize(std::min<size_t>(why.size(), 79));
+  ttyputs(colour(COL_LRED), why.c_str());
+  return 0;
+}
+
 // Edits the page and stores the record when the operator confirms.
 // Returns 1 when the record was added (adding) or updated, else 0 with the
-// buffer as it was before editing began.
+// buffer as it was before editing began.  A record the database would
+// refuse, or did refuse, is never thrown away: the reason goes to row 24
+// and editing resumes (at the name for a name already on file), until it
+// is stored or the operator answers no.
 int hdrsave(const char* question, const char* helpkey, bool adding) {
   setfields(kHeaderLabels);
   int changed = 0;
@@ -109,27 +159,17 @@ int hdrsave(const char* question, const char* helpkey, bool adding) {
       field = hdredit(field, changed);
       continue;
     }
+    const int resume = field;
     field = hdrcheck();
-    if (field != 0) {
-      field = hdredit(field, changed);
-      continue;
+    if (field == 0) field = hdrnameclash(adding);
+    if (field == 0) {
+      if (hdrstore(adding)) return 1;
+      // Refused: everything typed is kept and editing goes on where the
+      // operator was, to change something or to answer no.
+      field = resume;
     }
-    break;
+    field = hdredit(field, changed);
   }
-
-  const Stamp now = datetimenow();
-  curcompany.changed = now;
-  if (curcompany.added == 0) curcompany.added = now;
-  if (adding) {
-    if (btAdd(dbhandle, &curcompany) == 1) {
-      roomleft = diskroom();
-      return 1;
-    }
-  } else if (btUpdate(dbhandle, &curcompany) == 1) {
-    return 1;
-  }
-  curcompany = before;
-  return 0;
 }
 
 }  // namespace

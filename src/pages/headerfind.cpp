@@ -13,6 +13,7 @@
 #include "console/screen.h"
 #include "console/slots.h"
 #include "company/companydb.h"
+#include "company/nameindex.h"
 #include "storage/database.h"
 
 namespace vx {
@@ -44,6 +45,7 @@ int hdrfind(const char* key) {
     case IX_PRODUCT: slotput(c.product, key); break;
     case IX_SIC: slotput(c.siccode, key); break;
   }
+  if (curindex == IX_NAME) return namefind(dbhandle, curcompany);
   return btFind(dbhandle, &curcompany) == 1 ? 1 : 0;
 }
 

@@ -4,15 +4,12 @@
 //
 //   PAGE NAME      DISPLAY                     EDIT         HELP KEY
 //      0 Header    hdrshow                     hdrchange    c_hdr_page
-//      1 Contacts  the contacts page           its editing  c_contact_page
-//      2 Phone     the phone log page          its editing  c_plog_page
-//      3 Letters   the letters page            its editing  c_lett_page
-//      4 6-month   the 6-month calendar        month choice c_6mocal_page
-//      5 3-month   the 3-month calendar        month choice c_cal_page
-//      6 1-month   the 1-month calendar        month choice c_bigcal_page
-//
-// A page whose routines are not written yet shows its title line and page
-// header over an empty page and cannot be edited.
+//      1 Contacts  contactsshow                contactsedit c_contact_page
+//      2 Phone     callsshow                   callsedit    c_plog_page
+//      3 Letters   lettersshow                 lettersedit  c_lett_page
+//      4 6-month   cal6show                    cal6pick     c_6mocal_page
+//      5 3-month   cal3show                    cal3pick     c_cal_page
+//      6 1-month   cal1show                    cal1pick     c_bigcal_page
 #pragma once
 
 #include "pages/browser.h"

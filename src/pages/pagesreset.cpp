@@ -1,9 +1,11 @@
 // pagesreset: the screens' state of a run (where each browser was left, the
-// codes marked for the codes list, the field lengths of the header page)
+// codes marked for the codes list, the field lengths of the header page,
+// the calendars' month offset)
 // put back as at program start, for test fixtures.
 #include <cstring>
 
 #include "pages/browser.h"
+#include "pages/calendar.h"
 #include "pages/codes.h"
 #include "pages/header.h"
 #include "pages/pages.h"
@@ -15,6 +17,7 @@ void pagesreset() {
   std::memset(markedcodes, 0, sizeof markedcodes);
   allcodes = 1;
   fieldlenreset();
+  calreset();
 }
 
 }  // namespace vx

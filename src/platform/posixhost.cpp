@@ -1,6 +1,6 @@
 // Host services that need no terminal: clock, free disk space, tick sleeps
-// and the end-of-session signals.  The signal handler does nothing but set
-// a flag; the key wait of the terminal backend looks at it.
+// and the end-of-session signals.  The signal handler does nothing but note
+// the signal; the key and tick waits of the terminal backend look at it.
 #include "platform/posixhost.h"
 
 #include <signal.h>
@@ -15,7 +15,10 @@ namespace {
 
 volatile sig_atomic_t endsignal = 0;
 
-void noteendsignal(int) { endsignal = 1; }
+// The first signal counts: the close it starts is not restarted by another.
+void noteendsignal(int sig) {
+  if (endsignal == 0) endsignal = sig;
+}
 
 }  // namespace
 
@@ -55,12 +58,13 @@ void hostcatchsignals() {
   sa.sa_handler = noteendsignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns and the flag is seen
-  sigaction(SIGHUP, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
 }
 
 bool hostsignalled() { return endsignal != 0; }
 
 void hostreset() { endsignal = 0; }
+
+int hostendsignal() { return endsignal; }
 
 }  // namespace vx

@@ -1,7 +1,8 @@
 // Host services that need no terminal: the clock, the disk-free figure,
 // sleeping in timer ticks, and the catching of the signals that end a
 // session from outside (SIGHUP when the terminal goes away, SIGTERM at a
-// shutdown).
+// shutdown, SIGINT and SIGQUIT sent by another process; typed at the
+// keyboard, Ctrl-C and Ctrl-\ are keys while the terminal is in raw mode).
 //
 // Times are local; ticks are those of the PC system timer, 18.2 a second.
 // These routines are shared by the terminal backend and any other program
@@ -25,16 +26,19 @@ uint64_t hostfreebytes();
 // Sleeps for n ticks of 1/18.2 s.  Signals do not cut the sleep short.
 void hostsleepticks(unsigned ticks);
 
-// Installs handlers for SIGHUP and SIGTERM that only note the signal.
-// Safe to call more than once.  Call it before the terminal library starts,
-// so that library leaves these signals to us.
+// Installs handlers for SIGHUP, SIGTERM, SIGINT and SIGQUIT that only note
+// the signal.  Safe to call more than once.  Call it before the terminal
+// library starts, so that library leaves these signals to us.
 void hostcatchsignals();
 
-// True once SIGHUP or SIGTERM has arrived since hostcatchsignals.
+// True once one of those signals has arrived since hostcatchsignals.
 bool hostsignalled();
 
 // Forgets a signal noted so far (the handlers stay), as at program start.
 // For test fixtures.
 void hostreset();
+
+// The number of the first of those signals that arrived, or 0.
+int hostendsignal();
 
 }  // namespace vx

@@ -32,10 +32,36 @@ void civilfromdays(long z, int& y, int& m, int& d) {
 ScriptedPlatform::ScriptedPlatform() { setclock(1987, 1, 5, 9 * 3600); }
 
 void ScriptedPlatform::type(const std::string& text) {
-  for (unsigned char c : text) keys_.push_back(RawKey{c, 0});
+  for (unsigned char c : text) keys_.push_back(Queued{RawKey{c, 0}});
 }
 
-void ScriptedPlatform::key(uint8_t ch, uint8_t scan) { keys_.push_back(RawKey{ch, scan}); }
+void ScriptedPlatform::key(uint8_t ch, uint8_t scan) { keys_.push_back(Queued{RawKey{ch, scan}}); }
+
+void ScriptedPlatform::pause(double seconds) {
+  if (seconds > 0) keys_.push_back(Queued{RawKey{}, seconds});
+}
+
+void ScriptedPlatform::passpauses(bool wait) {
+  while (!keys_.empty() && keys_.front().gap > 0) {
+    if (gapdue_ < 0) gapdue_ = clocksecs() + keys_.front().gap;
+    const double left = gapdue_ - clocksecs();
+    if (left > 0) {
+      if (!wait) return;
+      seconds_ += left;
+      while (seconds_ >= 86400) {
+        seconds_ -= 86400;
+        ++days_;
+      }
+    }
+    keys_.pop_front();
+    gapdue_ = -1;
+  }
+}
+
+bool ScriptedPlatform::keywaiting() {
+  passpauses(false);
+  return !keys_.empty() && keys_.front().gap <= 0;
+}
 
 void ScriptedPlatform::setclock(int year, int month, int day, long seconds) {
   days_ = daysfromcivil(year, month, day);
@@ -56,9 +82,11 @@ std::string ScriptedPlatform::consoleopen() {
 }
 
 RawKey ScriptedPlatform::waitkey() {
+  passpauses(true);
   if (keys_.empty() && onempty_ != nullptr) onempty_(*this);
+  passpauses(true);
   if (keys_.empty()) throw ScriptEnd{};
-  RawKey k = keys_.front();
+  RawKey k = keys_.front().key;
   keys_.pop_front();
   return k;
 }
@@ -75,6 +103,12 @@ void ScriptedPlatform::tone(unsigned divisor, unsigned ticks) {
 }
 
 void ScriptedPlatform::waitticks(unsigned ticks) {
+  if (!keys_.empty()) {
+    idle_ = 0;
+  } else if ((idle_ += ticks / 18.2) > 86400) {
+    idle_ = 0;
+    throw ScriptEnd{};
+  }
   seconds_ += ticks / 18.2;
   while (seconds_ >= 86400) {
     seconds_ -= 86400;

@@ -7,6 +7,15 @@
 // When the key queue is empty and a key is wanted, the run ends: waitkey
 // throws ScriptEnd, which the test catches.  exitprocess throws ScriptEnd
 // with the status.
+//
+// A script may hold pauses (pause): the keys after a pause come only once
+// the fake clock has moved on by its length, counted from when the pause
+// reaches the front of the queue.  Until then keywaiting says no key is
+// waiting; waitkey, which blocks, moves the clock to the pause's end.  A
+// program that polls the keyboard (the call timer) therefore sees time
+// pass as long as it waits ticks between polls.  Such a program could poll
+// an empty queue for ever, so a day of fake time waited in ticks with no
+// key left to read ends the run as an empty queue does (ScriptEnd).
 #pragma once
 
 #include <array>
@@ -38,6 +47,9 @@ class ScriptedPlatform : public Platform {
   void key(uint8_t ch, uint8_t scan = 0);
   // Queues an extended key by scan code (F1 = 59 ...).
   void ext(uint8_t scan) { key(0, scan); }
+  // Queues a pause of the given seconds (see above).
+  void pause(double seconds);
+  // Keys and pauses still queued.
   size_t pendingkeys() const { return keys_.size(); }
   void setclock(int year, int month, int day, long seconds);
   void advance(long seconds);
@@ -89,7 +101,7 @@ class ScriptedPlatform : public Platform {
   std::string consoleopen() override;
   void consoleclose() override { open_ = false; }
   RawKey waitkey() override;
-  bool keywaiting() override { return !keys_.empty(); }
+  bool keywaiting() override;
   void putcell(int row, int col, uint16_t cell) override;
   void setcursor(int row, int col) override {
     currow_ = row;
@@ -119,7 +131,18 @@ class ScriptedPlatform : public Platform {
   std::map<int, uint8_t> serialparams_;
 
  private:
-  std::deque<RawKey> keys_;
+  // One queued key, or a pause of gap seconds (gap > 0).
+  struct Queued {
+    RawKey key;
+    double gap = 0;
+  };
+  std::deque<Queued> keys_;
+  double gapdue_ = -1;  // clock second the front pause ends; -1 not started
+  double idle_ = 0;     // seconds waited in ticks since a key was last there
+  double clocksecs() const { return static_cast<double>(days_) * 86400 + seconds_; }
+  // Drops the pauses at the front of the queue that are over; with wait
+  // set, waits one that is not over out (the clock moves to its end).
+  void passpauses(bool wait);
   std::array<uint16_t, kScreenRows * kScreenCols> cells_{};
   std::vector<Put> puts_;
   std::vector<Tone> tones_;

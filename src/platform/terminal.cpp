@@ -12,6 +12,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -29,6 +30,8 @@ namespace vx {
 namespace {
 
 constexpr int kEscDelayMs = 50;
+// The longest slice of a tick wait: a signal is acted on within it.
+constexpr int kSliceMs = 100;
 // How long start-up waits for the terminal to take the size it was asked
 // for, and how often it looks.
 constexpr int kGrowWaitMs = 600;
@@ -83,6 +86,13 @@ std::string toosmallmessage(int rows, int cols) {
          std::to_string(rows) + "): enlarge the window";
 }
 
+std::string cannotaddressmessage() {
+  const char* term = std::getenv("TERM");
+  std::string name = term != nullptr && term[0] != '\0' ? term : "not set";
+  if (name.size() > 20) name.resize(20);
+  return "the terminal cannot address the cursor (TERM is " + name + ")";
+}
+
 std::unique_ptr<Platform> maketerminalplatform() { return std::make_unique<TerminalPlatform>(); }
 
 TerminalPlatform::~TerminalPlatform() {
@@ -108,11 +118,16 @@ std::string TerminalPlatform::consoleopen() {
   SCREEN* s = newterm(nullptr, stdout, stdin);
   if (s == nullptr) return "terminal type not known";
   set_term(s);
-  if (!bigenough(LINES, COLS)) {
-    const std::string why = toosmallmessage(LINES, COLS);
+  std::string refused;
+  // A terminal that cannot put the cursor at a row and column (TERM=dumb, a
+  // printing terminal) would show nothing usable.
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) refused = cannotaddressmessage();
+  else if (!bigenough(LINES, COLS)) refused = toosmallmessage(LINES, COLS);
+  if (!refused.empty()) {
     endwin();
     delscreen(s);
-    return why;
+    return refused;
   }
   screen_ = s;
   open_ = true;
@@ -125,6 +140,9 @@ std::string TerminalPlatform::consoleopen() {
   }
   noecho();
   nonl();  // Enter stays 13, Ctrl-J stays 10
+  // All eight bits of every byte, so that a byte from 0x80 up is seen as
+  // such and dropped rather than read as the ASCII character below it.
+  meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   set_escdelay(kEscDelayMs);
@@ -133,6 +151,7 @@ std::string TerminalPlatform::consoleopen() {
   hascolours_ = false;
   if (has_colors() && start_color() == OK && COLORS >= 8) hascolours_ = true;
   ncolours_ = hascolours_ ? COLORS : 0;
+  canblink_ = (termattrs() & A_BLINK) != 0;
   mode_ = hascolours_ ? 3 : 7;
   pairs_.fill(0);
   nextpair_ = 1;
@@ -178,7 +197,7 @@ short TerminalPlatform::pairfor(int fg, int bg) {
 void TerminalPlatform::drawcell(int row, int col) {
   const uint16_t cell = cells_[row * kScreenCols + col];
   const uint8_t ch = cell & 0xFF;
-  const TermStyle st = attrstyle(static_cast<uint8_t>(cell >> 8), colours_);
+  const TermStyle st = blinkstandin(attrstyle(static_cast<uint8_t>(cell >> 8), colours_), canblink_);
   attr_t a = A_NORMAL;
   if (st.bold) a |= A_BOLD;
   if (st.blink) a |= A_BLINK;
@@ -269,7 +288,17 @@ void TerminalPlatform::tone(unsigned divisor, unsigned /*ticks*/) {
   if (open_ && (divisor == 18000 || divisor == 8000)) beep();
 }
 
-void TerminalPlatform::waitticks(unsigned ticks) { hostsleepticks(ticks); }
+void TerminalPlatform::waitticks(unsigned ticks) {
+  // In slices, so that a signal ending the session is acted on within one.
+  using clock = std::chrono::steady_clock;
+  const auto end = clock::now() + std::chrono::nanoseconds(uint64_t{ticks} * 10'000'000'000ULL / 182ULL);
+  for (;;) {
+    if (open_ && !ending_ && hostsignalled()) endsession();
+    const auto now = clock::now();
+    if (now >= end) return;
+    std::this_thread::sleep_for(std::min<clock::duration>(end - now, std::chrono::milliseconds(kSliceMs)));
+  }
+}
 
 LocalTime TerminalPlatform::now() { return hostnow(); }
 
@@ -296,6 +325,8 @@ void TerminalPlatform::writeout(const std::string& text) {
 }
 
 void TerminalPlatform::exitprocess(int status) {
+  // A run ended by a signal tells so by its status, as a shell reports it.
+  if (ending_ && hostendsignal() != 0) status = 128 + hostendsignal();
   closeports();
   consoleclose();
   std::fflush(stdout);

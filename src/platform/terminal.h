@@ -12,7 +12,9 @@
 //   knows it) and waits briefly for the new size.  A terminal still too
 //   small is refused with "screen must be at least 80 by 25 (it is 80 by
 //   24): enlarge the window" (its real size) and otherwise left untouched;
-//   an unknown terminal type gives "terminal type not known".
+//   an unknown terminal type gives "terminal type not known", and one that
+//   cannot address the cursor "the terminal cannot address the cursor
+//   (TERM is dumb)" (TERM's value, cut to 20 characters).
 // - The video mode is 3 on a terminal with colours, 7 without (3 until the
 //   console is first opened); setvideomode is remembered, and mode 7 shows
 //   attributes as on a monochrome adapter.
@@ -20,7 +22,9 @@
 //   (13), Ctrl-J (10), Backspace (^H and DEL both 8); Ctrl-C, Ctrl-Z and
 //   Ctrl-\ are keys while break checking is off (the default).  An Esc
 //   followed at once by a character (Alt-letter), characters outside 7-bit
-//   ASCII and keys the PC has no code for are dropped.  The common xterm
+//   ASCII and keys the PC has no code for are dropped.  Input is read byte
+//   by byte: each byte from 0x80 up (of a UTF-8 character or not UTF-8 at
+//   all) is dropped alone, and the keys before and after it arrive.  The common xterm
 //   and VT220 sequences of these keys work whatever TERM says, unless the
 //   description gives them another meaning.
 // - A resize repaints the whole screen from the backend's copy of the cells,
@@ -30,9 +34,12 @@
 //   big enough again and repainted.
 // - tone: divisors 18000 (error bell) and 8000 (alert) ring the terminal
 //   bell, others are silent; tone returns at once (waitticks waits).
-// - SIGHUP and SIGTERM end the session at the next key wait or key poll:
-//   the shutdown hook runs if one is set, else the console is closed and
-//   the process ends with status 1.
+// - SIGHUP, SIGTERM, SIGINT and SIGQUIT (the last two as sent by another
+//   process: typed, Ctrl-C and Ctrl-\ stay keys) end the session at the
+//   next key wait or key poll, or within a tenth of a second of a tick wait
+//   (the intro's typeout, a pause): the shutdown hook runs if one is set,
+//   else the console is closed.  The process then ends with status 128 +
+//   the signal's number, whatever status the hook asks exitprocess for.
 // - Serial lines and printers are those of serialline.h and printerport.h
 //   (named by VELDRIX_COM1..4 and VELDRIX_LPT1..3); they are closed when the
 //   process ends through exitprocess or the end-of-session signals, and

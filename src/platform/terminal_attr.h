@@ -12,6 +12,9 @@
 // - no colours (also used in video mode 7): the attribute is read as on a
 //   monochrome adapter: foreground 1 on black is underlined, any
 //   background shows as reverse video, intensity as bold.
+// Bit 7 shows as blink (the calendars mark a day with a contact this way).
+// A terminal that cannot blink shows it underlined instead, so the day still
+// stands out from the bright and reverse marks (blinkstandin).
 // This header needs no terminal library, so tests include it directly.
 #pragma once
 
@@ -58,6 +61,16 @@ constexpr TermStyle attrstyle(uint8_t attr, TermColours colours) {
       s.reverse = bg != 0;
       s.underline = bg == 0 && fg == 1;
       break;
+  }
+  return s;
+}
+
+// The style as a terminal without blink shows it: blink becomes underline.
+// On a terminal that blinks the style is returned unchanged.
+constexpr TermStyle blinkstandin(TermStyle s, bool canblink) {
+  if (!canblink && s.blink) {
+    s.blink = false;
+    s.underline = true;
   }
   return s;
 }

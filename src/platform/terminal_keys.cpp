@@ -113,15 +113,19 @@ TerminalPlatform::Event TerminalPlatform::readevent(int ms) {
   Event e;
   if (!open_) return e;
   wtimeout(stdscr, ms);
-  wint_t wch = 0;
-  const int r = wget_wch(stdscr, &wch);
-  if (r == KEY_CODE_YES) {
-    e.kind = wch == KEY_RESIZE ? Event::resize : Event::function;
-    e.value = static_cast<int>(wch);
-  } else if (r == OK) {
+  // Byte by byte: the library's wide-character read gathers the bytes of a
+  // character and, on a byte that begins none, swallows what follows it.
+  // Here every byte from 0x80 up (a non-ASCII character's bytes, or a byte
+  // that is no UTF-8 at all) is dropped on its own and the keys around it
+  // arrive.
+  const int r = wgetch(stdscr);
+  if (r == ERR) return e;
+  if (r >= KEY_MIN) {
+    e.kind = r == KEY_RESIZE ? Event::resize : Event::function;
+  } else {
     e.kind = Event::character;
-    e.value = static_cast<int>(wch);
   }
+  e.value = r;
   return e;
 }
 
@@ -226,10 +230,9 @@ TerminalPlatform::Take TerminalPlatform::takekey(int ms, RawKey& out) {
     ending_ = true;
     if (shutdownhook_ != nullptr) shutdownhook_();
   }
-  // The hook normally ends the process itself; if it returns, end here.
-  closeports();
-  consoleclose();
-  std::exit(1);
+  // The hook normally ends the process itself; if it returns, end here
+  // (exitprocess gives the status of a run ended by a signal).
+  TerminalPlatform::exitprocess(1);
 }
 
 // While the terminal is too small nothing is delivered: keys read then are

@@ -24,6 +24,9 @@ namespace vx {
 // "screen must be at least 80 by 25 (it is C by R): enlarge the window"
 // for a terminal of rows x cols.
 std::string toosmallmessage(int rows, int cols);
+// "the terminal cannot address the cursor (TERM is dumb)", with TERM's
+// value (at most 20 characters), so the line fits 80 columns.
+std::string cannotaddressmessage();
 
 class TerminalPlatform : public Platform {
  public:
@@ -99,6 +102,7 @@ class TerminalPlatform : public Platform {
 
   bool hascolours_ = false;  // the terminal can show 8 colours or more
   int ncolours_ = 0;
+  bool canblink_ = true;  // the terminal has a blink attribute
   int mode_ = 3;
   TermColours colours_ = TermColours::none;
   bool unicode_ = false;  // the locale's character set is UTF-8

@@ -55,12 +55,16 @@ void settingsreset() {
   settings = SettingsHeader{};
 }
 
-int settingsload(const char* path, SettingsHeader* out) {
-  int fd = filesys().open(path, false);
+int settingsload(const char* path, SettingsHeader* out, long* got) {
+  if (got != nullptr) *got = -1;
+  int fd = filesys().openread(path);
   if (fd < 0) return 0;
   SettingsHeader block;
   long n = filesys().readat(fd, 0, &block, sizeof block);
+  int saved = errnum;
   filesys().close(fd);
+  errnum = saved;
+  if (got != nullptr) *got = n;
   if (n != static_cast<long>(sizeof block)) return 0;
   *out = block;
   return 1;

@@ -166,11 +166,13 @@ void settingsclose();
 // For test fixtures.
 void settingsreset();
 
-// Reads the block of the settings file at path into *out, without touching
-// `settings` or `settingsfile` (the database tool's view of a file).
-// Returns 1 when all 560 bytes were read; 0 when the file cannot be opened,
-// is shorter, or a read fails (*out unchanged, errnum set for a failure).
-int settingsload(const char* path, SettingsHeader* out);
+// Reads the block of the settings file at path (opened for reading only)
+// into *out, without touching `settings` or `settingsfile` (the database
+// tool's view of a file).  Returns 1 when all 560 bytes were read; 0 when
+// the file cannot be opened, is shorter, or a read fails (*out unchanged,
+// errnum set for a failure).  When got is not null it receives the number
+// of bytes read (-1 for a failed open or read).
+int settingsload(const char* path, SettingsHeader* out, long* got = nullptr);
 
 // Makes a new settings file at path holding exactly the block s, synced.
 // Returns 1 on success.  Returns 0 when the file exists already (it is left

@@ -7,6 +7,7 @@
 
 #include "pages/pages.h"
 #include "pages/codes.h"
+#include "reports/reports.h"
 #include "console/colours.h"
 #include "console/frames.h"
 #include "console/menus.h"
@@ -27,9 +28,9 @@ void companyitem() { companypages(keybar); }
 
 }  // namespace
 
-MenuHooks menuhooks{.companypages = companyitem};
+MenuHooks menuhooks{.companypages = companyitem, .reportsmenu = reportsmenu};
 
-void menureset() { menuhooks = MenuHooks{.companypages = companyitem}; }
+void menureset() { menuhooks = MenuHooks{.companypages = companyitem, .reportsmenu = reportsmenu}; }
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "dates/dates.h"
 #include "platform/errnum.h"
 #include "platform/platform.h"
+#include "reports/output.h"
 #include "settings/settingsheader.h"
 #include "settings/settingsrange.h"
 #include "storage/database.h"
@@ -52,6 +53,7 @@ void openbase(const char* base) {
   // defaults (the file is left as it is until the next save).
   settingsmend(settings);
   settingsapply();
+  emitsettings();
   // A database whose records are not company records is as unusable as a
   // damaged one (companyopen refuses both).
   if (!companyopen(base)) {

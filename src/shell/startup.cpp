@@ -14,6 +14,7 @@
 #include "console/screen.h"
 #include "dates/dates.h"
 #include "help/help.h"
+#include "phone/phone.h"
 #include "platform/platform.h"
 #include "shell/intro.h"
 #include "shell/shell.h"
@@ -31,11 +32,14 @@ namespace {
 
 void infokey(int) { infoscreen(); }
 
-// The hot keys that belong to the shell's layer.  F3, F4 and F9 are the
-// dialer's and stay empty until it is installed.
+// The hot keys that belong to the layers above the console: help, the
+// information window and the dialer (which acts only on the company pages).
 void installhotkeys() {
   ttysethotkey(KEY_HELP, helphotkey);
   ttysethotkey(KEY_INFO, infokey);
+  ttysethotkey(KEY_DIAL1, dial);
+  ttysethotkey(KEY_DIAL2, dial);
+  ttysethotkey(KEY_INCALL, dial);
 }
 
 }  // namespace

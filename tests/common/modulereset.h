@@ -13,6 +13,9 @@
 #include "pages/pages.h"
 #include "platform/errnum.h"
 #include "platform/posixhost.h"
+#include "reports/output.h"
+#include "reports/reports.h"
+#include "reports/selection.h"
 #include "settings/settingsheader.h"
 #include "shell/shell.h"
 #include "storage/dbtable.h"
@@ -23,6 +26,9 @@ namespace vxtest {
 inline void resetmodules() {
   vx::shellreset();
   vx::pagesreset();
+  vx::reportsreset();
+  vx::selectionreset();
+  vx::emitreset();
   vx::helpreset();
   vx::settingsreset();
   vx::companyreset();

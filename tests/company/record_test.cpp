@@ -1,6 +1,7 @@
 // The company record: byte layout on disk, code letters, the stack
 // insertion of calls and letters, and the three indexes on a real database.
 #include "company/record.h"
+#include "company/nameindex.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -164,27 +165,73 @@ TEST_F(CompanyDb, CreatesFiveFilesWithTheThreeKeyDefinitions) {
   KeyDef defs[kMaxIndexes];
   ASSERT_EQ(btKeyDefs(h_, defs), 3);
   EXPECT_EQ(defs[0].offset, 0);
-  EXPECT_EQ(defs[0].length, 20);
+  EXPECT_EQ(defs[0].length, 17);
   EXPECT_EQ(defs[1].offset, 209);
   EXPECT_EQ(defs[1].length, 17);
   EXPECT_EQ(defs[2].offset, 240);
   EXPECT_EQ(defs[2].length, 15);
+  EXPECT_EQ(nameindexdups(h_), 1);
+  EXPECT_EQ(nameindexkind(h_), NAMEIX_CURRENT);
   EXPECT_EQ(btCount(h_), 0);
   EXPECT_EQ(btCheck(h_), "");
 }
 
-TEST_F(CompanyDb, NamesAreUniqueButProductsAndSicCodesMayRepeat) {
+// Both definitions of the name index: the current one keeps every name
+// (the header page refuses exact duplicates itself); the older one refuses
+// a second name alike in its first 20 characters, case ignored.  Products
+// and SIC codes repeat in both.
+TEST_F(CompanyDb, WhatEachNameIndexKeeps) {
+  struct Case {
+    const CompanyIndex* defs;
+    NameIndexKind kind;
+    int keeps;  // of the four adds below
+  } cases[] = {{companyindex, NAMEIX_CURRENT, 4}, {companyindexold, NAMEIX_OLDER, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    btClose(h_);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    ASSERT_EQ(companycreate(base_.c_str(), c.defs), 1);
+    h_ = btOpen(base_.c_str());
+    ASSERT_GT(h_, 0);
+    EXPECT_EQ(nameindexkind(h_), c.kind);
+    CompanyRecord recs[] = {company("Harbor Tool Works", "Lathes", "3541"),
+                            company("Pinecrest Supply Company East", "Lathes", "3541"),
+                            company("HARBOR TOOL WORKS", "Drills", "3546"),
+                            company("Pinecrest Supply Company West", "Drills", "3546")};
+    int kept = 0;
+    for (CompanyRecord& r : recs) kept += btAdd(h_, &r);
+    EXPECT_EQ(kept, c.keeps);
+    EXPECT_EQ(btCount(h_), c.keeps);
+    EXPECT_EQ(btCheck(h_), "");
+    // The whole-name lookups agree with what was kept.
+    EXPECT_NE(nametaken(h_, "harbor tool works", 0), 0);
+    EXPECT_EQ(nametaken(h_, "Harbor Tool", 0), 0);
+    EXPECT_EQ(nametaken(h_, "Pinecrest Supply Company West", 0) != 0, c.keeps == 4);
+    EXPECT_NE(namekeytaken(h_, "Pinecrest Supply Company North", 0), 0);
+    CompanyRecord find = company("Pinecrest Supply Company West", "", "");
+    ASSERT_EQ(namefind(h_, find), 1);
+    EXPECT_STREQ(find.name, c.keeps == 4 ? "Pinecrest Supply Company West" : "Pinecrest Supply Company East");
+  }
+}
+
+// nametaken leaves the database where it was: the current index and the
+// current record, so a change can be stored right after it.
+TEST_F(CompanyDb, NameLookupKeepsTheCurrentRecordAndIndex) {
   CompanyRecord a = company("Harbor Tool Works", "Lathes", "3541");
-  CompanyRecord b = company("Pinecrest Supply Company East", "Lathes", "3541");
+  CompanyRecord b = company("Harbor Tool Works Annex", "Drills", "3546");
   ASSERT_EQ(btAdd(h_, &a), 1);
-  EXPECT_EQ(btAdd(h_, &b), 1);
-  // Name keys compare without regard to case, and only their first 20 bytes.
-  CompanyRecord c = company("HARBOR TOOL WORKS", "Drills", "3546");
-  CompanyRecord d = company("Pinecrest Supply Company West", "Drills", "3546");
-  EXPECT_EQ(btAdd(h_, &c), 0);
-  EXPECT_EQ(btAdd(h_, &d), 0);
-  EXPECT_EQ(btCount(h_), 2);
-  EXPECT_EQ(btCheck(h_), "");
+  ASSERT_EQ(btAdd(h_, &b), 1);
+  ASSERT_EQ(btSetIndex(h_, IX_PRODUCT), 1);
+  const RecNum current = btCurrent(h_, nullptr);
+  const RecNum first = nametaken(h_, "HARBOR TOOL WORKS", 0);
+  EXPECT_NE(first, 0);
+  EXPECT_NE(first, current);
+  EXPECT_EQ(nametaken(h_, "Harbor Tool Works", first), 0) << "its own name does not count";
+  EXPECT_EQ(btCurrent(h_, nullptr), current);
+  CompanyRecord got;
+  ASSERT_EQ(btFirst(h_, &got), 1);
+  EXPECT_STREQ(got.product, "Drills") << "still in product order";
 }
 
 TEST_F(CompanyDb, EachIndexOrdersByItsField) {

@@ -85,6 +85,56 @@ TEST_F(LineEditTest, EndingsAndResults) {
   }
 }
 
+// Characters that arrive in one burst (all already waiting) past the end of
+// a full field are dropped together after one complaint, so a long paste
+// ends at once; the first key that is not a character (Enter, Backspace,
+// an arrow) ends the dropping and is acted on.
+TEST_F(LineEditTest, APasteLongerThanTheFieldGetsOneComplaint) {
+  struct Case {
+    const char* name;
+    std::vector<Key> script;
+    const char* cmds;
+    std::string inbuf;
+    char incmd;
+    int bells;
+  };
+  const std::string tenkb(10240, 'x');
+  const Case cases[] = {
+      {"extra characters then Enter", {"abcdefghij\r"}, nullptr, "abcd", 'e', 1},
+      {"ten kilobytes then Enter", {tenkb.c_str(), "\r"}, nullptr, "xxxx", 'e', 1},
+      {"the key after the paste acts", {tenkb.c_str(), kDown}, "hudlr", "xxxx", 'd', 1},
+      {"backspace ends the dropping", {"abcdefgh\bxy\r"}, nullptr, "abcx", 'e', 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    queuekeys(p, c.script);
+    const int before = bells();
+    ASSERT_TRUE(run([&] { ttyedit(5, 10, 5, c.cmds, nullptr, nullptr); }));
+    EXPECT_EQ(std::string(inbuf), c.inbuf);
+    EXPECT_EQ(incmd, c.incmd);
+    EXPECT_EQ(bells() - before, c.bells);
+    EXPECT_EQ(p.pendingkeys(), 0u);
+  }
+}
+
+// A new burst is a new try: its first character past the end complains
+// again, and is dropped with the rest of it.
+TEST_F(LineEditTest, EachBurstPastTheEndComplainsOnce) {
+  static int bursts;
+  bursts = 0;
+  p.type("abcdef");
+  p.setonempty([](ScriptedPlatform& sp) {
+    if (++bursts == 1) sp.type("ghi");
+    else if (bursts == 2) sp.type("\r");
+  });
+  const int before = bells();
+  ASSERT_TRUE(run([&] { ttyedit(5, 10, 5, nullptr, nullptr, nullptr); }));
+  p.setonempty(nullptr);
+  EXPECT_EQ(std::string(inbuf), "abcd");
+  EXPECT_EQ(bells() - before, 2);
+  EXPECT_EQ(bursts, 2);
+}
+
 struct ComplaintCase {
   const char* name;
   int width;

@@ -9,7 +9,10 @@
 #   - shrinking the window shows a notice until it is big enough again,
 #     the keys typed meanwhile are held and then acted on;
 #   - "22 Dec 26" at the change of date is 22 December 2026, a Tuesday;
-#   - Del typed in a field stores nothing.
+#   - Del typed in a field stores nothing;
+#   - a second "University of California ..." goes in beside the first,
+#     and a name already on file is refused with its reason, keeping the
+#     fields typed.
 # The database tool must then find the files sound.
 #
 # Usage: mends_tmux.sh VELDRIX VELDRIX-ADMIN
@@ -128,6 +131,37 @@ answer y
 waitrow 24 "ADDED"
 waitfor "ADDRESS2: UnitB"
 
+# --- two names alike in their first 20 characters ---
+# At the header page's prompt: adds company $1 with SIC code 8221 and
+# product $2, answering y.
+addcompany() {
+  answer a
+  waitfor "company name :"
+  answer "$1"
+  for f in 2 3 4 5 6; do enter; done
+  answer 8221
+  answer "$2"
+  key Escape
+  waitfor "add this new company?"
+  answer y
+}
+addcompany "University of California Berkeley" Teaching
+waitrow 24 "ADDED"
+waitfor "University of California Berke"
+addcompany "University of California Davis" Research
+waitrow 24 "ADDED"
+waitfor "University of California Davis"
+# The same name again, in other letters: refused, with the fields kept and
+# the name asked again.
+addcompany "UNIVERSITY of california davis" Farming
+waitrow 24 "a company of that name is already on file"
+waitfor "company name :"
+shows "Farming" || fail "the product typed is kept"
+key Escape
+waitfor "add this new company?"
+answer n
+waitrow 24 "NOT ADDED"
+
 key Escape
 waitfor "MAIN MENU"
 key Escape
@@ -140,4 +174,5 @@ grep -a -q "UnitB" "$work/db/veldrix.dt" || fail "UnitB stored"
 if LC_ALL=C grep -a -q "$(printf 'Unit\267')" "$work/db/veldrix.dt"; then fail "Del stored as 0xB7"; fi
 
 "$admin" check "$work/db" >"$work/check.out" 2>&1 || { cat "$work/check.out"; fail "veldrix-admin check"; }
+grep -q "3 companies" "$work/check.out" || { cat "$work/check.out"; fail "three companies on file"; }
 echo "ok"

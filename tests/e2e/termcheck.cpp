@@ -18,7 +18,8 @@
 //   row 25   "status" at column 1; the clock at columns 74-80
 // Keys: Q ends the run (status 0), B rings the error bell, A the alert,
 // K plays a click (silent), S turns break checking on (Ctrl-C then
-// interrupts).  With "--hook FILE" a shutdown hook is
+// interrupts), W waits 20 seconds in tick waits (as the intro's typeout
+// does) and then shows "waited" on row 24.  With "--hook FILE" a shutdown hook is
 // installed that writes "hook" to FILE and ends the run with status 3.
 #include <cstdio>
 #include <cstring>
@@ -147,6 +148,12 @@ int main(int argc, char** argv) {
     if (code == 'A') ttyalert();
     if (code == 'K') platform().tone(1200, 1);
     if (code == 'S') platform().setbreakcheck(true);
+    if (code == 'W') {
+      putat(24, 1, colour(COL_CYAN), "waiting     ");
+      ttyrefresh();
+      for (int i = 0; i < 182; ++i) platform().waitticks(2);
+      putat(24, 1, colour(COL_CYAN), "waited      ");
+    }
   }
   ttyclose();
   platform().writeout("termcheck done\n");

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -163,6 +164,9 @@ const KeyCase kKeyCases[] = {
     {{"S-F1", "z"}, "", 'z', "c122"},
     {{"z"}, "\xc3\xa9", 'z', "c122"},      // e acute
     {{"z"}, "\xe2\x82\xac", 'z', "c122"},  // euro sign
+    {{"z"}, "\xff", 'z', "c122"},              // a byte that is never UTF-8
+    {{"z"}, "\xc3", 'z', "c122"},              // a character cut short
+    {{"z"}, "\x80\xbf", 'z', "c122"},          // continuation bytes alone
 };
 
 class TermcheckKeys : public Termcheck, public ::testing::WithParamInterface<const char*> {};
@@ -186,6 +190,23 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TermcheckKeys, ::testing::Values("tmux-256co
 
 // The vt100 description lacks PgUp, PgDn, Home, End, Del and F5-F10: the
 // backend's fallbacks for the common sequences give them all the same.
+// Bytes that are not UTF-8 and characters outside ASCII, typed in one
+// burst with other text: each is dropped alone and every ASCII key of the
+// burst arrives, in order.
+TEST_F(Termcheck, BytesOutsideAsciiInABurstLoseNoOtherKey) {
+  open("tmux-256color");
+  const long before = std::atol(field(tmux_.screen("t"), 14).c_str());
+  tmux_.keys("t", {"a\xff" "b\xc3" "c\xe2\x82\xac" "d\x80\xbf" "e\xc3\xa9" "f"}, true);
+  std::vector<std::string> s;
+  EXPECT_TRUE(tmux_.waitscreen(
+      "t", [&](const auto& sc) { return std::atol(field(sc, 14).c_str()) >= before + 6; }, &s))
+      << row(s, 14);
+  usleep(200 * 1000);  // nothing more comes
+  s = tmux_.screen("t");
+  EXPECT_EQ(std::atol(field(s, 14).c_str()), before + 6);
+  EXPECT_EQ(field(s, 13), std::to_string('f'));
+}
+
 TEST_F(Termcheck, WhereTheDescriptionLacksKeysTheCommonSequencesStillWork) {
   open("vt100");
   const KeyCase cases[] = {
@@ -424,15 +445,45 @@ TEST_P(TermcheckEnd, RunEndsWithItsStatusAndGivesTheTerminalBack) {
   EXPECT_EQ(showsline(s, "termcheck done"), e.keys == std::vector<std::string>{"Q"});
 }
 
+// A run ended by a signal ends with 128 + its number, with the shutdown
+// hook or without, the hook's own status notwithstanding.  INT and QUIT
+// from another process end it as TERM does (typed, Ctrl-C is a key).
 const EndCase kEndCases[] = {
     {"QuitKey", false, 0, {"Q"}, "0"},
-    {"Term", false, SIGTERM, {}, "1"},
-    {"Hangup", false, SIGHUP, {}, "1"},
-    {"TermWithHook", true, SIGTERM, {}, "3"},
-    {"HangupWithHook", true, SIGHUP, {}, "3"},
+    {"Term", false, SIGTERM, {}, "143"},
+    {"Hangup", false, SIGHUP, {}, "129"},
+    {"Interrupt", false, SIGINT, {}, "130"},
+    {"QuitSignal", false, SIGQUIT, {}, "131"},
+    {"TermWithHook", true, SIGTERM, {}, "143"},
+    {"HangupWithHook", true, SIGHUP, {}, "129"},
+    {"InterruptWithHook", true, SIGINT, {}, "130"},
+    {"QuitSignalWithHook", true, SIGQUIT, {}, "131"},
     // Ctrl-C is a key (see the key test) until break checking is turned on
-    {"CtrlCWithBreakCheck", false, 0, {"S", "C-c"}, "1"},
+    {"CtrlCWithBreakCheck", false, 0, {"S", "C-c"}, "130"},
 };
+
+// A signal during a tick wait (termcheck's W: 20 seconds of them) ends the
+// run within half a second.
+TEST_F(Termcheck, ASignalDuringAWaitEndsTheRunAtOnce) {
+  const std::string hookfile = dir_ + "/hook";
+  open("tmux-256color", "--hook " + vxe2e::shquote(hookfile));
+  tmux_.keys("t", {"W"});
+  ASSERT_TRUE(tmux_.waitscreen("t", [](const auto& sc) { return row(sc, 23).rfind("waiting", 0) == 0; }));
+  const pid_t pid = programpid();
+  ASSERT_GT(pid, 0);
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(vxe2e::waitfor([&] { return kill(pid, 0) != 0; })) << "termcheck still runs";
+  const auto took = std::chrono::steady_clock::now() - sent;
+  EXPECT_LT(took, std::chrono::milliseconds(500));
+  std::vector<std::string> s;
+  EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) { return showsline(sc, "[exit 143]"); }, &s))
+      << row(s, 0);
+  std::ifstream f(hookfile);
+  std::string line;
+  std::getline(f, line);
+  EXPECT_EQ(line, "hook");
+}
 
 INSTANTIATE_TEST_SUITE_P(Ways, TermcheckEnd, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -485,6 +536,7 @@ const RefusalCase kRefusalCases[] = {
     {80, 25, "LINES=24", "screen must be at least 80 by 25 (it is 80 by 24): enlarge the window"},
     {80, 25, "COLUMNS=79", "screen must be at least 80 by 25 (it is 79 by 25): enlarge the window"},
     {80, 25, "TERM=no-such-terminal", "terminal type not known"},
+    {80, 25, "TERM=dumb", "the terminal cannot address the cursor (TERM is dumb)"},
 };
 
 // A terminal that does grow when asked: termcheck on a pseudo-terminal of
@@ -552,7 +604,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TermcheckRefusal, ::testing::ValuesIn(kRefus
                          [](const auto& info) {
                            std::string n = std::to_string(info.param.cols) + "x" +
                                            std::to_string(info.param.rows);
-                           for (const char* e = info.param.env; *e && *e != '='; ++e)
+                           for (const char* e = info.param.env; *e; ++e)
                              if (std::isalnum(static_cast<unsigned char>(*e))) n += *e;
                            return n;
                          });

@@ -8,6 +8,7 @@
 #include "pages/codes.h"
 #include "pages/headerfixture.h"
 #include "console/labels.h"
+#include "company/nameindex.h"
 
 namespace vxtest {
 namespace {
@@ -253,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoSaveCase{"EscAtOnce", "\x1b"},
                       NoSaveCase{"AnsweredNo", "Zed\r9 Road\r\r\rtx\r\x1bn\r"},
                       NoSaveCase{"CodesThenNo", "\r\r\r\r\r\r\r\r\r\r\r\r\r\rbd\r\x1bn\r"},
-                      NoSaveCase{"RefusedDuplicateName", "Acme Tools\r\x1by\r"}),
+                      NoSaveCase{"RefusedDuplicateNameThenNo", "acme TOOLS\r\x1by\r\x1bn\r"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Header, ChangeSavedStampsAndRewritesTheRecord) {
@@ -285,11 +286,11 @@ TEST_F(Header, ChangeKeepsAnEarlierAddedStamp) {
 
 // --- adding ----------------------------------------------------------------
 
-TEST_F(Header, AddRefusedLeavesTheBlankRecordAndStoresNothing) {
+TEST_F(Header, AddAnsweredNoLeavesTheBlankRecordAndStoresNothing) {
   twocompanies("Baker Supply");
   std::strcpy(vx::settings.defcity, "Springfield");
   std::strcpy(vx::settings.defstate, "IL");
-  p.type("Acme Tools\r\r\r\r\r\r\rGadgets\r\x1by\r");
+  p.type("Acme Tools\r\r\r\r\r\r\rGadgets\r\x1by\r\x1bn\r");
   int result = -1;
   ASSERT_TRUE(run([&] { result = vx::hdradd(); }));
   EXPECT_EQ(result, 0);
@@ -301,6 +302,138 @@ TEST_F(Header, AddRefusedLeavesTheBlankRecordAndStoresNothing) {
   EXPECT_EQ(vx::roomleft, 100);  // not renewed
   EXPECT_EQ(reopen(), 2);
   EXPECT_EQ(bytes(stored("Acme Tools")), bytes(acme()));
+}
+
+// A name already on file, in any letter case, is refused by the page
+// itself: row 24 says why, and editing resumes at the name with every
+// field as typed, so correcting the name is enough to add the company.
+TEST_F(Header, AddOfANameOnFileKeepsEverythingTyped) {
+  twocompanies("Baker Supply");
+  p.type("ACME tools\r\r\r\r\r\r\rGadgets\rPat Lee\r\x1by\r");
+  ASSERT_FALSE(run([] { vx::hdradd(); })) << "editing resumed, waiting for a key";
+  EXPECT_EQ(trimmed(24), "a company of that name is already on file");
+  EXPECT_EQ(errorbells(p), 1);
+  EXPECT_EQ(trimmed(22).substr(0, 14), "company name :");
+  EXPECT_STREQ(vx::curcompany.name, "ACME tools");
+  EXPECT_STREQ(vx::curcompany.product, "Gadgets");
+  EXPECT_STREQ(vx::curcompany.contact, "Pat Lee");
+  EXPECT_EQ(reopen(), 2);
+}
+
+TEST_F(Header, AddOfANameOnFileGoesInOnceTheNameIsChanged) {
+  twocompanies("Baker Supply");
+  p.type("Acme Tools\r\r\r\r\r\r\rGadgets\rPat Lee\r\x1by\r");
+  p.type("Acme Tools West\r\x1by\r");
+  int result = -1;
+  ASSERT_TRUE(run([&] { result = vx::hdradd(); }));
+  EXPECT_EQ(result, 1);
+  const vx::CompanyRecord west = stored("Acme Tools West");
+  EXPECT_STREQ(west.product, "Gadgets");
+  EXPECT_STREQ(west.contact, "Pat Lee");
+  EXPECT_EQ(reopen(), 3);
+  EXPECT_EQ(bytes(stored("Acme Tools")), bytes(acme()));
+}
+
+// Names that agree in more characters than the key holds are different
+// companies; both are kept, and each is found by its whole name.
+TEST_F(Header, NamesAlikeInTheirFirstTwentyCharactersAreBothKept) {
+  add(company("University of California Berkeley", "Teaching", "8221"));
+  p.type("University of California Davis\r\r\r\r\r\r\rResearch\r\x1by\r");
+  int result = -1;
+  ASSERT_TRUE(run([&] { result = vx::hdradd(); }));
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(reopen(), 2);
+  // Names are kept to their 30 characters.
+  for (const char* name : {"University of California Davis", "university of california berke"}) {
+    EXPECT_EQ(vx::hdrfind(name), 1);
+    EXPECT_TRUE(vx::samename(vx::curcompany.name, name)) << vx::curcompany.name;
+  }
+  EXPECT_EQ(vx::hdrfind("University of California D"), 1);
+  EXPECT_STREQ(vx::curcompany.name, "University of California Davis");
+  EXPECT_EQ(vx::hdrfind("University"), 1);
+  EXPECT_STREQ(vx::curcompany.name, "University of California Berke");  // the first added
+}
+
+// A change to the name of another company is refused as an add is; a
+// change that keeps the company's own name is not.
+TEST_F(Header, ChangeToAnotherCompanysNameIsRefusedAndKept) {
+  twocompanies("Baker Supply");
+  p.type("Acme tools\r\r\r\r\r\r\r\rJo\r\x1by\r");
+  ASSERT_FALSE(run([] { vx::hdrchange(); }));
+  EXPECT_EQ(trimmed(24), "a company of that name is already on file");
+  EXPECT_STREQ(vx::curcompany.contact, "Jo");
+  EXPECT_EQ(bytes(stored("Baker Supply")), bytes(baker()));
+
+  vx::CompanyRecord key = company("Acme Tools", "", "");
+  ASSERT_EQ(vx::btFindExact(vx::dbhandle, &key), 1);
+  vx::btCurrent(vx::dbhandle, &vx::curcompany);
+  p.type("ACME TOOLS\r\x1by\r");
+  int result = -1;
+  ASSERT_TRUE(run([&] { result = vx::hdrchange(); }));
+  EXPECT_EQ(result, 1);
+  EXPECT_STREQ(stored("ACME TOOLS").name, "ACME TOOLS");
+}
+
+// When the database itself refuses the change, the reason is shown and
+// what was typed stays in the buffer for another try.
+TEST_F(Header, ChangeRefusedByTheDatabaseKeepsWhatWasTyped) {
+  twocompanies("Baker Supply");
+  vx::btGoto(vx::dbhandle, 0);  // no current record: btUpdate refuses
+  p.type("Baker Supplies\r\r\r\r\r\r\r\rJo\r\x1by\r");
+  ASSERT_FALSE(run([] { vx::hdrchange(); }));
+  EXPECT_EQ(trimmed(24).substr(0, 41), "the database could not store the company:");
+  EXPECT_STREQ(vx::curcompany.name, "Baker Supplies");
+  EXPECT_STREQ(vx::curcompany.contact, "Jo");
+  const uint32_t changed = vx::curcompany.changed;
+  EXPECT_EQ(changed, 0u) << "the stamps are as they were";
+  EXPECT_EQ(trimmed(22).substr(0, 6), "title:");  // where the operator left
+  EXPECT_EQ(reopen(), 2);
+  EXPECT_EQ(bytes(stored("Baker Supply")), bytes(baker()));
+}
+
+// A database made with the older name index (20 bytes, no duplicates)
+// keeps working: it cannot hold two names alike in 20 characters, and the
+// page says so before the database refuses, keeping what was typed.
+class OlderNameIndex : public Header {
+ protected:
+  void SetUp() override {
+    Header::SetUp();
+    vx::btClose(vx::dbhandle);
+    for (const char* f : {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"}) std::remove(f);
+    ASSERT_EQ(vx::companycreate("veldrix", vx::companyindexold), 1);
+    vx::dbhandle = vx::btOpen("veldrix");
+    ASSERT_NE(vx::dbhandle, 0);
+    ASSERT_EQ(vx::nameindexkind(vx::dbhandle), vx::NAMEIX_OLDER);
+  }
+};
+
+TEST_F(OlderNameIndex, NamesAlikeInTwentyCharactersAreRefusedWithTheReason) {
+  add(company("University of California Berkeley", "Teaching", "8221"));
+  p.type("University of California Davis\r\r\r\r\r\r\rResearch\r\x1by\r");
+  ASSERT_FALSE(run([] { vx::hdradd(); }));
+  EXPECT_EQ(trimmed(24), "a company whose name starts with the same 20 characters is on file");
+  EXPECT_EQ(trimmed(22).substr(0, 14), "company name :");
+  EXPECT_STREQ(vx::curcompany.product, "Research");
+  EXPECT_EQ(reopen(), 1);
+}
+
+TEST_F(OlderNameIndex, AddChangeFindAndBrowseStillWork) {
+  add(company("University of California Berkeley", "Teaching", "8221"));
+  p.type("UC Davis\r\r\r\r\r\r\rResearch\r\x1by\r");
+  int result = -1;
+  ASSERT_TRUE(run([&] { result = vx::hdradd(); }));
+  EXPECT_EQ(result, 1);
+  p.type("University of California Davis\r\x1by\r");
+  ASSERT_FALSE(run([] { vx::hdrchange(); }));
+  EXPECT_EQ(trimmed(24), "a company whose name starts with the same 20 characters is on file");
+  EXPECT_EQ(reopen(), 2);
+  EXPECT_EQ(vx::hdrfind("uc davis"), 1);
+  EXPECT_STREQ(vx::curcompany.product, "Research");
+  vx::CompanyRecord r;
+  ASSERT_EQ(vx::btFirst(vx::dbhandle, &r), 1);
+  EXPECT_STREQ(r.name, "UC Davis");
+  ASSERT_EQ(vx::btNext(vx::dbhandle, &r), 1);
+  EXPECT_STREQ(r.name, "University of California Berke");
 }
 
 TEST_F(Header, AddStoredRenewsRoomLeft) {

@@ -47,7 +47,8 @@ TEST(PosixHost, FreeBytesOfTheCurrentDirectory) {
 // The flag stays set once raised, so each signal is raised in a child
 // process of its own (the test binary may run every case in one process).
 // The child's exit status says what it saw: 0 the flag clear before and
-// set after, 2 already set before, 3 not set after.
+// set after with the signal's number, 2 already set before, 3 not set
+// after, 4 another number noted, 5 a second signal replaced the first.
 class PosixHostSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(PosixHostSignal, OnlySetsTheFlag) {
@@ -57,12 +58,22 @@ TEST_P(PosixHostSignal, OnlySetsTheFlag) {
         vx::hostcatchsignals();
         if (vx::hostsignalled()) std::_Exit(2);
         raise(sig);  // the process survives: the handler only notes it
-        std::_Exit(vx::hostsignalled() ? 0 : 3);
+        if (!vx::hostsignalled()) std::_Exit(3);
+        if (vx::hostendsignal() != sig) std::_Exit(4);
+        raise(sig == SIGTERM ? SIGHUP : SIGTERM);
+        std::_Exit(vx::hostendsignal() == sig ? 0 : 5);
       },
       ::testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EndSignals, PosixHostSignal, ::testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& info) { return info.param == SIGTERM ? "Term" : "Hangup"; });
+INSTANTIATE_TEST_SUITE_P(EndSignals, PosixHostSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case SIGTERM: return "Term";
+                             case SIGHUP: return "Hangup";
+                             case SIGINT: return "Interrupt";
+                             default: return "Quit";
+                           }
+                         });
 
 }  // namespace

@@ -39,3 +39,39 @@ TEST(Scripted, ExitThrowsWithStatus) {
     EXPECT_EQ(e.status, 1);
   }
 }
+
+TEST(Scripted, PauseHoldsBackTheKeysUntilTheClockHasRun) {
+  ScriptedPlatform p;
+  p.setclock(1987, 1, 5, 100);
+  p.type("a");
+  p.pause(10);
+  p.type("b");
+  EXPECT_TRUE(p.keywaiting());
+  EXPECT_EQ(p.waitkey().ch, 'a');
+  // The pause starts when it reaches the front: polling sees no key
+  // until ten seconds have been waited.
+  int polls = 0;
+  while (!p.keywaiting()) {
+    p.waitticks(1);
+    ++polls;
+  }
+  // (Ticks of 1/18.2 s do not add up to whole seconds exactly.)
+  EXPECT_NEAR(polls, 182, 1);
+  EXPECT_NEAR(p.now().seconds, 110, 1);
+  EXPECT_EQ(p.waitkey().ch, 'b');
+  // A blocking read waits a pause out at once.
+  p.pause(60);
+  p.type("c");
+  EXPECT_EQ(p.waitkey().ch, 'c');
+  EXPECT_NEAR(p.now().seconds, 170, 1);
+}
+
+TEST(Scripted, PollingAnEmptyQueueForADayEndsTheRun) {
+  ScriptedPlatform p;
+  EXPECT_THROW(
+      {
+        for (;;)
+          if (!p.keywaiting()) p.waitticks(1);
+      },
+      vx::ScriptEnd);
+}

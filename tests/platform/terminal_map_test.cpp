@@ -126,4 +126,32 @@ TEST(TerminalAttr, AttributesOnEachKindOfTerminal) {
   }
 }
 
+// The calendars mark a day with a contact by the blink bit on light cyan
+// (0x8B in colour, 0x87 on the monochrome scheme): blink on every kind of
+// terminal that blinks, underline on one that cannot.
+TEST(TerminalAttr, TheBlinkBitReachesTheTerminalAsBlinkOrItsStandIn) {
+  struct Case {
+    uint8_t attr;
+    TermColours kind;
+    bool canblink;
+    TermStyle want;
+  };
+  const Case cases[] = {
+      {0x8B, TermColours::sixteen, true, {14, 0, false, true}},
+      {0x8B, TermColours::eight, true, {6, 0, true, true}},
+      {0x87, TermColours::none, true, {-1, -1, false, true}},
+      {0x8B, TermColours::sixteen, false, {14, 0, false, false, true}},
+      {0x87, TermColours::none, false, {-1, -1, false, false, true}},
+      // without the blink bit nothing changes, whether the terminal blinks or not
+      {0x0B, TermColours::sixteen, false, {14, 0}},
+      {0x70, TermColours::none, false, {-1, -1, false, false, false, true}},
+  };
+  for (const Case& c : cases) {
+    const TermStyle got = blinkstandin(attrstyle(c.attr, c.kind), c.canblink);
+    EXPECT_EQ(got, c.want) << std::hex << "attr " << int(c.attr) << std::dec << " kind "
+                           << int(c.kind) << " canblink " << c.canblink << ": blink " << got.blink
+                           << " underline " << got.underline;
+  }
+}
+
 }  // namespace

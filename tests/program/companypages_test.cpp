@@ -379,8 +379,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NotAddedCase{"EscAtOnce", {kEsc}},
         NotAddedCase{"AnsweredNo", {"Dover Mills\r", kEsc, "n\r"}},
-        NotAddedCase{"DuplicateName",
-                     {"Acme Tools\r", "\r\r\r\r\r\r", "Gadgets\r", kEsc, "y\r"}}),
+        // Refused with its reason, editing resumes; then answered no.
+        NotAddedCase{"DuplicateNameThenNo",
+                     {"Acme Tools\r", "\r\r\r\r\r\r", "Gadgets\r", kEsc, "y\r", kEsc, "n\r"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(PagesTest, NoRoomOnDiskRefusesAddsUntilACompanyIsDeleted) {
@@ -625,7 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"Header", {"l\r", "h\r"}, "HEADER PAGE", 7}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(PagesTest, OtherPagesRefuseAddDeleteAndChange) {
+TEST_F(PagesTest, OtherPagesRefuseAddAndDelete) {
   installthree();
   keys({kPastIntro, kPages, "c\r"});
   then({"a\r"});
@@ -636,12 +637,13 @@ TEST_F(PagesTest, OtherPagesRefuseAddDeleteAndChange) {
   EXPECT_EQ(shots[0].row(1).substr(0, 12), "COMPANY MENU");
   EXPECT_EQ(pagename(shots[0].row(2)), "CONTACTS PAGE");
   EXPECT_EQ(shots[0].trimmed(3), "INDEX: (name) - Acme Tools");
-  EXPECT_EQ(value(shots[0], 5, 1, 80), "");  // nothing of the header page
-  EXPECT_TRUE(starts(shots[0].row(22), "Key :  "));
+  EXPECT_EQ(shots[0].trimmed(4), "  DATE                MEMO        COMMENT");
+  EXPECT_TRUE(starts(shots[0].row(22), "Key (Index ENTER=change):  "));
   EXPECT_EQ(shots[1].trimmed(24), "You can only add from the header page");
   EXPECT_EQ(shots[2].trimmed(24), "You can only delete from the header page");
-  EXPECT_EQ(trimmed(24), "there is nothing to change");
-  EXPECT_EQ(bells(), 3);
+  // Enter edits the contacts: the first field's question.
+  EXPECT_TRUE(starts(row(22), "date :  "));
+  EXPECT_EQ(bells(), 2);
   EXPECT_EQ(ondisk().size(), 3u);
 }
 

@@ -12,9 +12,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "admin.h"
+#include "interchange.h"
+#include "company/nameindex.h"
 #include "company/record.h"
 #include "dates/dates.h"
 #include "platform/scripted.h"
@@ -72,6 +76,8 @@ const char* const kFive[] = {"veldrix.hdr", "veldrix.dt", "veldrix.nx0", "veldri
 TEST_F(Admin, InitMakesAnEmptyInstallation) {
   ToolRun r = run("init db");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
+  // Where it is, as a full path, whatever way the directory was named.
+  EXPECT_NE(r.out.find(" in " + fs::canonical(dir_).string() + "\n"), std::string::npos) << r.out;
   for (const char* f : kFive) EXPECT_TRUE(fs::is_regular_file(dir_ / f)) << f;
   EXPECT_FALSE(fs::exists(dir_ / "veldrix.lbl")) << "templates only come with --demo";
 
@@ -142,11 +148,14 @@ TEST_F(Admin, InitTouchesNoExistingFile) {
 TEST_F(Admin, DemoFillsCompaniesAroundToday) {
   ToolRun r = run("init --demo db");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(" in " + fs::canonical(dir_).string() + "\n"), std::string::npos) << r.out;
 
   time_t now = time(nullptr);
   struct tm tm;
   localtime_r(&now, &tm);
   const long t = datemake(tm.tm_year, tm.tm_mon + 1, tm.tm_mday);
+  // The stamp of this moment: every stamp the demonstration made is before it.
+  const uint32_t nowstamp = uint32_t(t) << 16 | uint32_t((tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) / 2);
 
   DbHandle h = btOpen(base().c_str());
   ASSERT_GT(h, 0);
@@ -154,6 +163,13 @@ TEST_F(Admin, DemoFillsCompaniesAroundToday) {
   EXPECT_GE(n, 25);
   EXPECT_LE(n, 40);
   int withcontacttoday = 0, withcalls = 0, withletters = 0, shareproduct = 0;
+  std::set<long> months;  // months (from today's) that hold a contact, call or letter
+  auto monthof = [&](long d) {
+    DateParts a, b;
+    datesplit(static_cast<DayNumber>(d), a);
+    datesplit(static_cast<DayNumber>(t), b);
+    return (a.year - b.year) * 12L + a.month - b.month;
+  };
   std::string lastproduct;
   btSetIndex(h, IX_PRODUCT);  // no current record yet, so it reports 0
   // Walk the product index as a report does: stop when btNext cannot move.
@@ -170,6 +186,10 @@ TEST_F(Admin, DemoFillsCompaniesAroundToday) {
     EXPECT_NE(c.product[0], 0);
     EXPECT_EQ(c.codes & 0xF000, 0);
     if (lastproduct == c.product) ++shareproduct;
+    const uint32_t added = c.added, changed = c.changed;
+    EXPECT_NE(added, 0u);
+    EXPECT_LE(added, changed);
+    EXPECT_LE(changed, nowstamp) << "changed after the moment of init";
     lastproduct = c.product;
     // Stacks: newest first, empty entries only after the last one.
     bool ended = false;
@@ -177,11 +197,15 @@ TEST_F(Admin, DemoFillsCompaniesAroundToday) {
       const uint32_t w = c.calls[i].when;
       if (w == 0) { ended = true; continue; }
       EXPECT_FALSE(ended) << "call " << i;
-      EXPECT_LE(std::labs(long(w >> 16) - t), 31) << "call " << i;
+      // The months before today, as far back as the six-month calendar.
+      EXPECT_LE(long(w >> 16), t) << "call " << i;
+      EXPECT_LE(t - long(w >> 16), 125) << "call " << i;
+      EXPECT_LE(w, nowstamp) << "call " << i << " is still to come";
       if (i > 0) {
         EXPECT_LE(w, +c.calls[i - 1].when);
       }
       if (i == 0) ++withcalls;
+      months.insert(monthof(long(w >> 16)));
     }
     ended = false;
     for (int i = 0; i < kLetterDepth; ++i) {
@@ -189,11 +213,13 @@ TEST_F(Admin, DemoFillsCompaniesAroundToday) {
       if (d == 0) { ended = true; continue; }
       EXPECT_FALSE(ended) << "letter " << i;
       EXPECT_TRUE(c.letters[i].status == 'S' || c.letters[i].status == 'R');
-      EXPECT_LE(std::labs(long(d) - t), 62);
+      EXPECT_LE(long(d), t);
+      EXPECT_LE(t - long(d), 125);
       if (i > 0) {
         EXPECT_LE(d, +c.letters[i - 1].date);
       }
       if (i == 0) ++withletters;
+      months.insert(monthof(d));
     }
     ended = false;
     for (int i = 0; i < kContactCount; ++i) {
@@ -201,17 +227,21 @@ TEST_F(Admin, DemoFillsCompaniesAroundToday) {
       if (d == 0) { ended = true; continue; }
       EXPECT_FALSE(ended) << "contact " << i;
       EXPECT_NE(c.contacts[i].memo[0], 0);
-      EXPECT_LE(std::labs(long(d) - t), 31);
+      EXPECT_LE(t - long(d), 125);
+      EXPECT_LE(long(d) - t, 62);
       if (i > 0) {
         EXPECT_GE(d, +c.contacts[i - 1].date);
       }
       if (std::labs(long(d) - t) <= 1) ++withcontacttoday;
+      months.insert(monthof(d));
     }
   }
   EXPECT_GT(withcontacttoday, 0);
   EXPECT_GT(withcalls, n / 2);
   EXPECT_GT(withletters, n / 2);
   EXPECT_GT(shareproduct, 0) << "some companies share a product";
+  // Every month of the six-month calendar around today has history in it.
+  for (long m = -3; m <= 1; ++m) EXPECT_EQ(months.count(m), 1u) << "month " << m;
   EXPECT_EQ(btCheck(h), "");
   btClose(h);
 
@@ -219,6 +249,12 @@ TEST_F(Admin, DemoFillsCompaniesAroundToday) {
   const std::string hdr = slurp(dir_ / "veldrix.hdr");
   ASSERT_EQ(hdr.size(), 560u);
   std::memcpy(&settings, hdr.data(), sizeof settings);
+  // Saved once, so the codes screen tells when, not "BEING ADDED".
+  const uint32_t hdradded = settings.added, hdrchanged = settings.changed;
+  EXPECT_NE(hdradded, 0u);
+  EXPECT_EQ(hdrchanged, hdradded);
+  EXPECT_LE(hdrchanged, nowstamp);
+  EXPECT_GE(hdrchanged >> 16, uint32_t(t - 1));
   for (int i = 0; i < 12; ++i) EXPECT_NE(codename(i), "") << i;
   for (int i = 12; i < 15; ++i) EXPECT_EQ(codename(i), "") << i;
   for (int f = 1; f <= 5; ++f) EXPECT_NE(formname(f), "") << f;
@@ -227,6 +263,48 @@ TEST_F(Admin, DemoFillsCompaniesAroundToday) {
 
   ToolRun checked = run("check db");
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+}
+
+// demofill on the scripted clock, at moments where the demonstration's
+// usual times of day (calls from 9:00, changes from 15:00) are still to
+// come: every stamp is moved before the moment, and the settings are
+// stamped with it.
+TEST_F(Admin, DemoStampsLieBeforeTheMomentOfInit) {
+  for (long seconds : {10L, 8 * 3600L + 14 * 60, 23 * 3600L + 59 * 60 + 58}) {
+    SCOPED_TRACE(seconds);
+    plat_.setclock(2026, 12, 22, seconds);
+    settoday(".");
+    const Stamp now = datetimenow();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_EQ(companycreate(base().c_str()), 1);
+    DbHandle h = btOpen(base().c_str());
+    ASSERT_GT(h, 0);
+    SettingsHeader s;
+    settingsdefaults(s);
+    ASSERT_GT(admin::demofill(h, s), 0);
+    const uint32_t hdradded = s.added, hdrchanged = s.changed;
+    EXPECT_EQ(hdrchanged, now);
+    EXPECT_EQ(hdradded, now);
+    CompanyRecord c;
+    int stamps = 0;
+    for (int ok = btFirst(h, &c); ok == 1; ok = btNext(h, &c) == 1 && btStatus() != BT_AT_LAST) {
+      const uint32_t added = c.added, changed = c.changed;
+      EXPECT_LT(added, now) << c.name;
+      EXPECT_LT(changed, now) << c.name;
+      EXPECT_GE(changed >> 16, (now >> 16) - 21) << c.name;
+      for (const CallEntry& e : c.calls) {
+        const uint32_t when = e.when;
+        if (when != 0) {
+          EXPECT_LT(when, now) << c.name;
+        }
+      }
+      stamps += 2;
+    }
+    EXPECT_GE(stamps, 50);
+    EXPECT_EQ(btCheck(h), "");
+    btClose(h);
+  }
 }
 
 TEST_F(Admin, CheckFindsDamage) {
@@ -269,22 +347,26 @@ TEST_F(Admin, CheckFindsDamage) {
   }
 }
 
-TEST_F(Admin, WrongUsageGivesTheUsageLine) {
+TEST_F(Admin, WrongUsageSaysWhatWasWrongThenGivesTheUsageLine) {
   struct Case {
     const char* args;
+    const char* why;  // the first line
     const char* line;
   } cases[] = {
-      {"", "usage: veldrix-admin init [--demo] [DIR]"},
-      {"frobnicate", "usage: veldrix-admin check [DIR]"},
-      {"init --bogus", "usage: veldrix-admin init [--demo] [DIR]"},
-      {"init a b", "usage: veldrix-admin init [--demo] [DIR]"},
-      {"init --demo --demo a", "usage: veldrix-admin init [--demo] [DIR]"},
-      {"check a b", "usage: veldrix-admin check [DIR]"},
-      {"check --all", "usage: veldrix-admin check [DIR]"},
+      {"", "veldrix-admin: no command given", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"frobnicate", "veldrix-admin: unknown command 'frobnicate'", "usage: veldrix-admin check [DIR]"},
+      {"init --bogus", "veldrix-admin: init: unknown option '--bogus'", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"init a b", "veldrix-admin: init: too many arguments", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"init --demo --demo a", "veldrix-admin: init: --demo given twice", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"check a b", "veldrix-admin: check: too many arguments", "usage: veldrix-admin check [DIR]"},
+      {"check --all", "veldrix-admin: check: unknown option '--all'", "usage: veldrix-admin check [DIR]"},
+      {"reindex a b", "veldrix-admin: reindex: too many arguments", "usage: veldrix-admin reindex [DIR]"},
+      {"reindex -f", "veldrix-admin: reindex: unknown option '-f'", "usage: veldrix-admin reindex [DIR]"},
   };
   for (const auto& c : cases) {
     ToolRun r = run(c.args);
     EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.why) << c.args << ": " << r.err;
     EXPECT_NE(r.err.find(c.line), std::string::npos) << c.args << ": " << r.err;
     EXPECT_EQ(r.out, "") << c.args;
   }
@@ -292,6 +374,169 @@ TEST_F(Admin, WrongUsageGivesTheUsageLine) {
   ToolRun help = run("help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: veldrix-admin init"), std::string::npos);
+}
+
+// --- reindex ----------------------------------------------------------------
+
+// An installation whose database was made with the older name index (20
+// bytes, no duplicates), holding the demonstration companies and one of
+// two universities whose names agree in their first 20 characters.
+class Reindex : public Admin {
+ protected:
+  void SetUp() override {
+    Admin::SetUp();
+    fs::create_directories(dir_);
+    settoday(".");
+    ASSERT_EQ(companycreate(base().c_str(), companyindexold), 1);
+    DbHandle h = btOpen(base().c_str());
+    ASSERT_GT(h, 0);
+    SettingsHeader s;
+    settingsdefaults(s);
+    ASSERT_GT(admin::demofill(h, s), 0);
+    ASSERT_EQ(btAdd(h, &berkeley_), 1);
+    ASSERT_EQ(btAdd(h, &davis_), 0) << "the older index cannot hold both";
+    // A deleted company leaves a free block that the rebuild passes over.
+    CompanyRecord r;
+    ASSERT_EQ(btFirst(h, &r), 1);
+    gone_ = r.name;
+    ASSERT_EQ(btDelete(h), 1);
+    ASSERT_TRUE(admin::eachcompany(h, [&](const CompanyRecord& c) { names_.push_back(c.name); }));
+    ASSERT_EQ(btClose(h), 1);
+    ASSERT_EQ(settingscreate((dir_ / "veldrix.hdr").c_str(), s), 1);
+  }
+
+  static CompanyRecord university(const char* name) {
+    CompanyRecord r;
+    companyclear(r);
+    std::snprintf(r.name, sizeof r.name, "%s", name);
+    std::snprintf(r.product, sizeof r.product, "Teaching");
+    return r;
+  }
+  // The files of the database: a digest of each one's bytes ("" missing).
+  std::vector<std::string> files(const fs::path& d) const {
+    std::vector<std::string> v;
+    for (const char* f : {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"}) {
+      const std::string bytes = slurp(d / f);
+      v.push_back(fs::exists(d / f) ? std::to_string(bytes.size()) + ":" +
+                                          std::to_string(std::hash<std::string>{}(bytes))
+                                    : "");
+    }
+    return v;
+  }
+
+  CompanyRecord berkeley_ = university("University of California Berkeley");
+  CompanyRecord davis_ = university("University of California Davis");
+  std::vector<std::string> names_;
+  std::string gone_;
+};
+
+TEST_F(Reindex, CheckNamesTheOlderIndexAndPassesIt) {
+  ToolRun r = run("check db");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("veldrix.nx0: the older name index (20 bytes, no duplicates)"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("veldrix-admin reindex"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("all files sound"), std::string::npos) << r.out;
+}
+
+TEST_F(Reindex, RebuildsWithTheCurrentIndexKeepingTheOldFiles) {
+  const std::vector<std::string> before = files(dir_);
+  const std::string settings = slurp(dir_ / "veldrix.hdr");
+  ToolRun r = run("reindex db");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("indexes of " + std::to_string(names_.size()) + " companies"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(files(dir_ / "veldrix.old1"), before) << "the backup holds the old files exactly";
+  EXPECT_EQ(slurp(dir_ / "veldrix.hdr"), settings);
+  EXPECT_FALSE(fs::exists(dir_ / "veldrix.reindex"));
+
+  ToolRun c = run("check db");
+  EXPECT_EQ(c.status, 0) << c.out;
+  EXPECT_EQ(c.out.find("older"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find(std::to_string(names_.size()) + " companies, 3 indexes, sound"), std::string::npos)
+      << c.out;
+
+  DbHandle h = btOpen(base().c_str());
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(nameindexkind(h), NAMEIX_CURRENT);
+  EXPECT_EQ(btCount(h), static_cast<int32_t>(names_.size()));
+  for (const std::string& name : names_) {
+    CompanyRecord want;
+    companyclear(want);
+    std::snprintf(want.name, sizeof want.name, "%s", name.c_str());
+    ASSERT_EQ(namefind(h, want), 1) << name;
+    EXPECT_EQ(std::string(want.name), name);
+    EXPECT_NE(nametaken(h, name.c_str(), 0), 0) << name;
+  }
+  EXPECT_EQ(nametaken(h, gone_.c_str(), 0), 0) << "a deleted company stays deleted";
+  // The second university now goes in beside the first.
+  EXPECT_EQ(btAdd(h, &davis_), 1);
+  CompanyRecord find = university("University of California Davis");
+  ASSERT_EQ(namefind(h, find), 1);
+  EXPECT_STREQ(find.name, "University of California Davis");
+  EXPECT_EQ(btCheck(h), "");
+  btClose(h);
+
+  // A second run keeps the first backup and makes another.
+  ToolRun again = run("reindex db");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(files(dir_ / "veldrix.old1"), before);
+  EXPECT_TRUE(fs::exists(dir_ / "veldrix.old2" / "veldrix.dt"));
+  EXPECT_EQ(run("check db").status, 0);
+}
+
+// Damaged index files are no obstacle: only the records are read.
+TEST_F(Reindex, RebuildsDamagedIndexesFromTheRecords) {
+  fs::resize_file(dir_ / "veldrix.nx1", fs::file_size(dir_ / "veldrix.nx1") / 2);
+  fs::remove(dir_ / "veldrix.nx2");
+  ASSERT_EQ(run("check db").status, 1);
+  ToolRun r = run("reindex db");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ToolRun c = run("check db");
+  EXPECT_EQ(c.status, 0) << c.out;
+  EXPECT_TRUE(fs::exists(dir_ / "veldrix.old1" / "veldrix.nx1"));
+  EXPECT_FALSE(fs::exists(dir_ / "veldrix.old1" / "veldrix.nx2"));
+}
+
+// A run that cannot finish changes none of the database files.
+TEST_F(Reindex, ARefusedOrInterruptedRunChangesNothing) {
+  const std::vector<std::string> before = files(dir_);
+  // The record file left flagged by a run that did not end.
+  {
+    std::fstream f(dir_ / "veldrix.dt", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(89);
+    f.write("\1", 1);
+  }
+  ToolRun r = run("reindex db");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("veldrix.dt cannot be opened"), std::string::npos) << r.err;
+  {
+    std::fstream f(dir_ / "veldrix.dt", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(89);
+    f.write("\0", 1);
+  }
+  EXPECT_EQ(files(dir_), before);
+  EXPECT_FALSE(fs::exists(dir_ / "veldrix.old1"));
+  EXPECT_FALSE(fs::exists(dir_ / "veldrix.reindex"));
+
+  // Writes limited to 16 KiB: the new files cannot be made whole, and the
+  // run ends (by the signal or by the failed write) before the swap.
+  r = run("-c 'ulimit -f 16; exec \"$0\" reindex db' '" + bin_.string() + "'", "/bin/sh");
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(files(dir_), before);
+  EXPECT_FALSE(fs::exists(dir_ / "veldrix.old1"));
+  EXPECT_EQ(run("check db").status, 0);
+  // The next run clears what that one left and finishes.
+  const std::vector<std::string> checked = files(dir_);
+  r = run("reindex db");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "veldrix.reindex"));
+  EXPECT_EQ(files(dir_ / "veldrix.old1"), checked);
+  EXPECT_EQ(run("check db").status, 0);
+
+  r = run("reindex nowhere");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot enter nowhere"), std::string::npos) << r.err;
 }
 
 TEST_F(Admin, CheckOfADirectoryWithoutFilesFails) {

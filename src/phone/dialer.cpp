@@ -1,0 +1,127 @@
+// The dialer: F3, F4 and F9 on a company.
+//
+// Everything it writes goes to row 24; the page under it is left alone and
+// the cursor is put back where the interrupted prompt had it.  The serial
+// port is reached through the platform (initialise with the parameter
+// byte, send one byte); the status words of the sends are not looked at: a
+// modem that is absent or off simply does not dial.
+#include <string>
+
+#include "company/companydb.h"
+#include "company/record.h"
+#include "console/colours.h"
+#include "console/keys.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "console/slots.h"
+#include "console/strutil.h"
+#include "phone/phone.h"
+#include "platform/platform.h"
+#include "settings/settingsheader.h"
+#include "storage/database.h"
+
+namespace vx {
+
+namespace {
+
+// Characters of a dial command's name shown in a message.
+constexpr int kShownCommand = 40;
+
+void dialsend(int port, const char* bytes) {
+  for (const char* p = bytes; *p; ++p) platform().serialsend(port, static_cast<uint8_t>(*p));
+}
+
+// The operator's dial command, or nullptr when VELDRIX_DIAL is not set or
+// empty.
+const char* dialcommandname() {
+  const char* cmd = platform().envvar("VELDRIX_DIAL");
+  return cmd != nullptr && cmd[0] != 0 ? cmd : nullptr;
+}
+
+// Runs the dial command for the dial string (its carriage return left off).
+// Returns true when it ran; otherwise says why on row 24.
+bool dialbycommand(const char* cmd, const char* dialstr, int len) {
+  const std::string number(dialstr, static_cast<size_t>(len - 1));
+  int status = 0;
+  const int r = dialcommand(cmd, number.c_str(), &status);
+  if (r == 0) return true;
+  ttyerror();
+  ttyclreol(colour(COL_LRED));
+  if (r == 1)
+    ttyprintf(colour(COL_LRED), "Cannot run the dial command %.*s", kShownCommand, cmd);
+  else
+    ttyprintf(colour(COL_LRED), "The dial command %.*s failed", kShownCommand, cmd);
+  return false;
+}
+
+}  // namespace
+
+void dial(int which) {
+  const int row = ttyrow(), col = ttycol();
+  if (!dialok || which < 0 || which > 2 || btCount(dbhandle) <= 0 || !companyexists(curcompany)) {
+    ttybell();
+    return;
+  }
+  ttyalert();
+
+  if (which == 2) {
+    ttyline(24);
+    ttyprintf(colour(COL_LRED), "Incoming call from %s logged.",
+              slottext(curcompany.name, sizeof curcompany.name).c_str());
+    ttyclreol(colour(COL_LRED));
+    ttymove(row, col);
+    ttyrefresh();
+    logcall('i');
+    return;
+  }
+
+  const char* cmd = dialcommandname();
+  const int port = cmd == nullptr ? settingsmodem() : -1;
+  const bool modem = port >= 0 && port <= 3;
+  if (modem && (platform().serialinit(port, kModemParams) & kSerialTimeout) != 0) return;
+
+  const char* slot = which == 0 ? curcompany.phone1 : curcompany.phone2;
+  const std::string number = slottext(slot, sizeof curcompany.phone1);
+  char dialstr[kDialMax + 1];
+  const int len = dialstring(number.c_str(), dialstr);
+  if (len < 8) {
+    ttyerror();
+    ttyclreol(colour(COL_LRED));
+    if (!number.empty())
+      ttyprintf(colour(COL_LRED), "Not a legal phone number - %s", number.c_str());
+    else
+      ttyprintf(colour(COL_LRED), "No %s phone number", which == 0 ? "phone 1" : "phone 2");
+    ttymove(row, col);
+    ttyrefresh();
+    return;
+  }
+
+  ttyline(24);
+  ttyclreol(colour(COL_LRED));
+  ttyputs(colour(COL_LRED), "Dialing - pick up phone then press ");
+  showchoices("(Busy Noanswer Ok) : ", -1);
+  ttyrefresh();
+  if (modem) {
+    dialsend(port, settings.tone ? "\rATDT" : "\rATDP");
+    dialsend(port, dialstr);
+  } else if (cmd != nullptr && !dialbycommand(cmd, dialstr, len)) {
+    ttymove(row, col);
+    ttyrefresh();
+    return;
+  }
+
+  dialok = 0;
+  const int key = lower(ttygetkey());
+  dialok = 1;
+
+  ttyline(24);
+  ttyclreol(colour(COL_LRED));
+  ttyputs(colour(COL_LRED), "Done.");
+  ttymove(row, col);
+  ttyrefresh();
+  if (modem) dialsend(port, "\rATH\r");
+
+  logcall(key == 'b' ? 'b' : key == 'n' ? 'n' : 'o');
+}
+
+}  // namespace vx

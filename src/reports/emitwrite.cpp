@@ -1,0 +1,169 @@
+// Putting text through the output engine: characters into the line buffer,
+// lines onto pages, pages onto the destination.
+//
+// Lines on the screen go to rows 1-20 (the row is the line's number on the
+// page); lines on paper and in a capture file are the margin, the text and
+// the end-of-line sequence.  Nothing here allocates: the line being
+// assembled, the formatting buffer and the copy of a pending line kept while
+// the heading runs are fixed arrays.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "console/colours.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "console/strutil.h"
+#include "reports/emitdevice.h"
+#include "reports/output.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kStopped = "**** REPORT STOPPED BY OPERATOR ****";
+
+// Sends n bytes of text to the printer or the capture file.  Nothing
+// happens when the output is not open or n is 0.
+void sendtext(const char* s, size_t n) {
+  if (!output.open || n == 0) return;
+  if (output.destination == DEST_CAPTURE) {
+    emitcapturewrite(s, n);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (!emitprinterbyte(static_cast<uint8_t>(s[i]))) return;
+    if (ttyabort) return;
+  }
+}
+
+// One printed line: margin, text, end-of-line sequence.
+void sendline(const char* s, size_t n) {
+  output.capline = output.capoffset;
+  sendtext(output.margin, static_cast<size_t>(output.marginlen));
+  sendtext(s, n);
+  sendtext(output.eol, std::strlen(output.eol));
+}
+
+// The top of a new page, for the line about to be emitted.
+void startpage() {
+  if (output.inheading) return;
+  if (output.toscreen) {
+    if (output.pageshown) {
+      ttymsg23(colour(COL_LCYAN), "Press any key for the next page or ESC to stop - ");
+      ttyclrbelow(colour(COL_LCYAN));
+      ttywait("emit_pause");
+      if (ttyabort) return;
+    }
+    ttyclear(colour(COL_CYAN));
+  }
+  output.needheading = 0;
+  if (output.heading != nullptr) {
+    char keep[kLineMax + 1];
+    const int16_t keeplen = output.linelen;
+    std::memcpy(keep, output.line, sizeof keep);
+    output.inheading = 1;
+    output.heading();
+    output.inheading = 0;
+    std::memcpy(output.line, keep, sizeof keep);
+    output.linelen = keeplen;
+  }
+}
+
+}  // namespace
+
+void emitputc(int ch) {
+  if (ch == '\n' || ch == '\r') {
+    if ((output.lastend == '\n' || output.lastend == '\r') && output.lastend != ch) {
+      output.lastend = 0;
+      return;
+    }
+    emitline();
+    output.lastend = static_cast<uint8_t>(ch);
+    return;
+  }
+  output.lastend = 0;
+  if (ch == '\f') {
+    emitpage();
+    return;
+  }
+  if (output.linelen + 1 > output.width) emitline();
+  output.line[output.linelen++] = static_cast<char>(ch);
+  output.line[output.linelen] = 0;
+}
+
+void emitputs(const char* s) {
+  while (*s != 0) emitputc(static_cast<unsigned char>(*s++));
+}
+
+void emitprintf(const char* fmt, ...) {
+  char buf[kLineMax];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  emitputs(buf);
+}
+
+void emitline() {
+  if (output.linelen == 0 && output.toscreen) return;
+  char text[kLineMax + 1];
+  const size_t n = static_cast<size_t>(output.linelen);
+  std::memcpy(text, output.line, n);
+  text[n] = 0;
+  output.linelen = 0;
+  output.line[0] = 0;
+  if (!(output.toscreen && output.inheading) && ttystopcheck()) return;
+  if (output.linesonpage >= output.pagelen) emitpage();
+  if (output.needheading) {
+    if (n == 0) return;
+    startpage();
+    if (ttyabort) return;
+  }
+  ++output.linesonpage;
+  if (output.toscreen) {
+    ttymove(output.linesonpage, 1);
+    for (size_t i = 0; i < n; ++i) ttyputc(output.attr, static_cast<unsigned char>(text[i]));
+    output.pageshown = 1;
+  } else {
+    sendline(text, n);
+  }
+}
+
+void emitpage() {
+  const bool stopped = ttyabort != 0;
+  if (output.linelen > 0) emitline();
+  ttyabort = 0;
+  bool stoppednow = false;
+  if (output.linesonpage > 0 && !output.toscreen) {
+    if (stopped) {
+      sendline(kStopped, std::strlen(kStopped));
+      ++output.linesonpage;
+    }
+    for (;;) {
+      if (ttystopcheck()) {
+        stoppednow = true;
+        break;
+      }
+      ++output.linesonpage;
+      if (output.linesonpage > output.formlen) break;
+      sendline("", 0);
+    }
+  }
+  if (stopped || stoppednow || ttyabort) ttyabort = 1;
+  output.linesonpage = 0;
+  output.needheading = 1;
+  ++output.pageno;
+}
+
+void emitneed(int n) {
+  if (output.toscreen || output.inheading) return;
+  if (output.linesonpage + n > output.pagelen) emitpage();
+}
+
+void emitrule() {
+  emitputs(repchar(80, '-'));
+  emitline();
+}
+
+}  // namespace vx

@@ -1,0 +1,105 @@
+// The report driver: one walk over the company database in the order of its
+// current index, one company at a time in curcompany, so memory does not
+// grow with the database.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "company/companydb.h"
+#include "company/record.h"
+#include "console/colours.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "dates/dates.h"
+#include "reports/output.h"
+#include "reports/reports.h"
+#include "reports/selection.h"
+#include "storage/database.h"
+
+namespace vx {
+
+ReportOps report;
+int16_t printedcount = 0;
+int64_t (*reportclockms)() = nullptr;
+
+namespace {
+
+constexpr int64_t kProgressEveryMs = 250;
+int64_t lastprogress = -1;  // clock of the last progress note, -1 none yet
+
+int64_t nowms() {
+  if (reportclockms != nullptr) return reportclockms();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Row 23 while the output goes to paper or a file: the count so far, at
+// most four times a second.
+void progress() {
+  if (output.toscreen || !output.open) return;
+  const int64_t now = nowms();
+  if (lastprogress >= 0 && now - lastprogress < kProgressEveryMs) return;
+  lastprogress = now;
+  char text[48];
+  std::snprintf(text, sizeof text, "companies printed so far:  %d", static_cast<int>(printedcount));
+  ttymsg23(colour(COL_LCYAN), text);
+  ttyrefresh();
+}
+
+}  // namespace
+
+void reportsreset() {
+  report = ReportOps{};
+  printedcount = 0;
+  lastprogress = -1;
+  reportclockms = nullptr;
+}
+
+void logletter() {
+  CompanyRecord& r = curcompany;
+  std::memmove(&r.letters[1], &r.letters[0], sizeof(LetterEntry) * (kLetterDepth - 1));
+  std::memset(&r.letters[0], 0, sizeof r.letters[0]);
+  r.letters[0].date = today();
+  r.letters[0].status = 'S';
+  std::snprintf(r.letters[0].memo, sizeof r.letters[0].memo, "%.20s", report.letterlog);
+  btUpdate(dbhandle, &curcompany);
+}
+
+void reportdriver() {
+  if (btFirst(dbhandle, &curcompany) != 1) return;
+  if (report.heading != nullptr)
+    emitopen(report.heading, 80, 66, 60);
+  else
+    emitopen(nullptr, 80, report.formlines, report.formlines);
+  printedcount = 0;
+  lastprogress = -1;
+  for (;;) {
+    if (ttystopcheck()) break;
+    ttyline(24);
+    ttyclreol(colour(COL_LRED));
+    ttyputs(colour(COL_LRED), curcompany.name);
+    ttyrefresh();
+    if (selected()) {
+      if (!output.toscreen && report.letterlog[0] != 0) logletter();
+      if (report.line != nullptr) report.line();
+      ++printedcount;
+      progress();
+      if (output.destination == DEST_PRINTER && selection.pause == 1) {
+        ttymsg23(colour(COL_LCYAN), "Press any key for next form, ESC to stop: ");
+        ttywait("c_between");
+        if (ttyabort) break;
+      }
+    }
+    if (btNext(dbhandle, &curcompany) != 1 || btStatus() == BT_AT_LAST) break;
+  }
+  if (report.trailer != nullptr) report.trailer();
+  emitdone();
+  if (selection.pause == 1) ttyabort = 0;
+  emitend();
+  ttymsg23(colour(COL_LCYAN), "Press any key to continue: ");
+  ttywait("c_end_report");
+  ttyline(24);
+  ttyclreol(colour(COL_CYAN));
+}
+
+}  // namespace vx

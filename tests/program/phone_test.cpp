@@ -1,0 +1,268 @@
+// Whole-program runs of the telephone keys on the company pages: F3 and F4
+// dial through the modem port of the settings (or the VELDRIX_DIAL
+// command), F9 logs an incoming call, the call timer runs for calls that
+// got through, and every logged call is on disk afterwards.  The fake clock
+// runs while the timer polls the keyboard: a pause in the key script is
+// the length of the call.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/fileio.h"
+#include "program/phonefixture.h"
+#include "common/faultfs.h"
+
+namespace vxtest {
+namespace {
+
+TEST_F(PhoneTest, BusyCallIsLoggedWithoutTheTimer) {
+  installwith({firm("Acme Tools", "555-1234")}, modem());
+  keys({kPastIntro, kPages, kF3});
+  then({"b"});
+  then({kEsc});
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].trimmed(24), kDialing);
+  EXPECT_EQ(shots[1].trimmed(24), "Done.");
+  EXPECT_EQ(p.serialparams_[0], 0x43);
+  EXPECT_EQ(serial(), "\rATDT5551234\r\rATH\r");
+  EXPECT_FALSE(evershown(8, "Elapsed Time"));
+
+  const vx::CompanyRecord r = ondisk("Acme Tools");
+  EXPECT_EQ(r.calls[0].status, 'b');
+  EXPECT_EQ(+r.calls[0].elapsed, 0);
+  EXPECT_EQ(r.calls[0].message[0], 0);
+  EXPECT_EQ(+r.calls[1].when, 0u);
+  // Stamped with the time of the answer: 09:00 and the waits since.
+  EXPECT_GE(+r.calls[0].when, stampat(9 * 3600));
+  EXPECT_LE(+r.calls[0].when, stampat(9 * 3600 + 30));
+}
+
+TEST_F(PhoneTest, OkCallStartsTheTimerAndStoresItsLengthAndMessage) {
+  installwith({firm("Acme Tools", "(505) 555-1234")}, modem(0));
+  keys({kPastIntro, kPages, "p\r", kF3, "o"});
+  p.pause(65.2);
+  keys({"left message\r"});
+  then({"p\r"});  // the phone page drawn again shows the call
+  then({kEsc});
+  EXPECT_FALSE(run());
+  EXPECT_EQ(serial(), "\rATDP15055551234\r\rATH\r");  // pulse dialing
+  const std::vector<std::string> elapsed = shownat(8, 41, 8);
+  for (const char* t : {"00:00:00", "00:00:01", "00:00:59", "00:01:00"})
+    EXPECT_NE(std::find(elapsed.begin(), elapsed.end(), t), elapsed.end()) << t;
+  EXPECT_NE(std::find(elapsed.begin(), elapsed.end(), "00:01:05"), elapsed.end());
+  EXPECT_EQ(std::find(elapsed.begin(), elapsed.end(), "00:01:06"), elapsed.end());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[1].row(6).substr(34, 8), "00:01:05");
+
+  const vx::CompanyRecord r = ondisk("Acme Tools");
+  EXPECT_EQ(r.calls[0].status, 'o');
+  EXPECT_EQ(+r.calls[0].elapsed, 65);
+  EXPECT_STREQ(r.calls[0].message, "left message");
+}
+
+TEST_F(PhoneTest, IncomingCallIsLoggedAndTimedWithoutModemTraffic) {
+  installwith({firm("Acme Tools", "555-1234")}, modem());
+  keys({kPastIntro, kPages, kF9});
+  p.pause(12.5);
+  keys({"asked for prices\r"});
+  then({kEsc});
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].trimmed(24), "Incoming call from Acme Tools logged.");
+  EXPECT_TRUE(evershown(8, "Elapsed Time :  00:00:12"));
+  EXPECT_EQ(serial(), "");
+  EXPECT_EQ(p.serialparams_.count(0), 0u);  // the port was not even opened
+
+  const vx::CompanyRecord r = ondisk("Acme Tools");
+  EXPECT_EQ(r.calls[0].status, 'i');
+  EXPECT_EQ(+r.calls[0].elapsed, 12);
+  EXPECT_STREQ(r.calls[0].message, "asked for prices");
+  EXPECT_GE(+r.calls[0].when, stampat(9 * 3600));
+}
+
+TEST_F(PhoneTest, DialKeysWhileTheAnswerIsAskedOnlyRingTheBell) {
+  installwith({firm("Acme Tools", "555-1234", "555-9876")}, modem());
+  keys({kPastIntro, kPages, kF3});
+  int before = 0;
+  then({kF3, kF4, kF9}, [&] { before = bells(); });
+  then({"n"});
+  then({kEsc});
+  EXPECT_FALSE(run());
+  EXPECT_EQ(bells(), before + 3);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[1].trimmed(24), kDialing);  // still waiting for the answer
+  EXPECT_EQ(serial(), "\rATDT5551234\r\rATH\r");
+  const vx::CompanyRecord r = ondisk("Acme Tools");
+  EXPECT_EQ(r.calls[0].status, 'n');
+  EXPECT_EQ(+r.calls[1].when, 0u);  // one call only
+}
+
+TEST_F(PhoneTest, SixteenthCallPushesOutTheOldest) {
+  vx::CompanyRecord full = firm("Acme Tools", "555-1234");
+  for (int i = 0; i < vx::kCallDepth; ++i) {
+    full.calls[i].when = stampat(3600 - 60 * i) - (1u << 16);  // yesterday, newest first
+    full.calls[i].status = 'o';
+    std::snprintf(full.calls[i].message, sizeof full.calls[i].message, "call %d", i);
+  }
+  installwith({full}, defaults());
+  keys({kPastIntro, kPages, kF4});  // phone 2 is empty: refused, nothing logged
+  then({kF3, "b"});
+  then({kEsc});
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].trimmed(24), "No phone 2 phone number");
+  EXPECT_EQ(shots[0].attr(24, 1), vx::colour(vx::COL_LRED));
+  const vx::CompanyRecord r = ondisk("Acme Tools");
+  EXPECT_EQ(r.calls[0].status, 'b');
+  for (int i = 1; i < vx::kCallDepth; ++i) {
+    EXPECT_EQ(+r.calls[i].when, +full.calls[i - 1].when) << i;
+    EXPECT_STREQ(r.calls[i].message, full.calls[i - 1].message) << i;
+  }
+}
+
+TEST_F(PhoneTest, ShortNumbersAreRefusedAndSevenDigitsDial) {
+  installwith({firm("Acme Tools", "123456", "1234567")}, modem());
+  keys({kPastIntro, kPages, kF3});
+  then({kF4, "b"});
+  then({kEsc});
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].trimmed(24), "Not a legal phone number - 123456");
+  // The refused dial sent nothing but the port's initialisation.
+  EXPECT_EQ(serial(), "\rATDT1234567\r\rATH\r");
+  const vx::CompanyRecord r = ondisk("Acme Tools");
+  EXPECT_EQ(r.calls[0].status, 'b');
+  EXPECT_EQ(+r.calls[1].when, 0u);
+}
+
+TEST_F(PhoneTest, ModemThatTimesOutEndsTheDialSilently) {
+  installwith({firm("Acme Tools", "555-1234")}, modem());
+  p.setserialstatus(0, vx::kSerialTimeout);
+  keys({kPastIntro, kPages});
+  std::string row24;
+  then({kF3}, [&] { row24 = trimmed(24); });
+  then({kEsc});
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[1].trimmed(24), row24);  // nothing said
+  EXPECT_EQ(serial(), "");
+  EXPECT_EQ(+ondisk("Acme Tools").calls[0].when, 0u);
+}
+
+TEST_F(PhoneTest, WithoutAModemTheCallIsStillAskedForAndLogged) {
+  installwith({firm("Acme Tools", "555-1234")}, defaults());  // modem port none
+  keys({kPastIntro, kPages, kF3});
+  then({"b"});
+  then({kEsc});
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].trimmed(24), kDialing);
+  EXPECT_TRUE(p.serialparams_.empty());
+  EXPECT_EQ(serial(), "");
+  EXPECT_EQ(ondisk("Acme Tools").calls[0].status, 'b');
+}
+
+TEST_F(PhoneTest, AtTheMainMenuAndOnAnEmptyDatabaseTheKeysOnlyRingTheBell) {
+  for (int companies : {1, 0}) {
+    SCOPED_TRACE(companies);
+    vx::shellclose();
+    for (const char* f : {"veldrix.hdr", "veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"})
+      std::filesystem::remove(f);
+    if (companies)
+      installwith({firm("Acme Tools", "555-1234")}, modem());
+    else
+      installwith({}, modem());
+    std::vector<std::string> files;
+    for (const char* f : {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"})
+      files.push_back(readfile(f));
+    const int start = bells();
+    p.clearputs();
+    if (companies)
+      keys({kPastIntro, kF3, kF4, kF9});  // the main menu
+    else
+      keys({kPastIntro, kPages, kF3, kF4, kF9});
+    EXPECT_FALSE(run());
+    EXPECT_EQ(bells(), start + 3);
+    EXPECT_FALSE(evershown(24, "Dialing"));
+    EXPECT_FALSE(evershown(24, "Incoming"));
+    EXPECT_TRUE(p.serialparams_.empty());
+    vx::shellclose();
+    int i = 0;
+    for (const char* f : {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"})
+      EXPECT_EQ(readfile(f), files[i++]) << f;
+  }
+}
+
+TEST_F(PhoneTest, DialCommandGetsTheDialStringInsteadOfTheModem) {
+  const std::string cmd = (dir.path() / "softphone").string();
+  {
+    std::ofstream f(cmd);
+    f << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"$(dirname \"$0\")/dialed\"\necho chatter\n";
+  }
+  chmod(cmd.c_str(), 0755);
+  p.setenv("VELDRIX_DIAL", cmd);
+  installwith({firm("Acme Tools", "(505) 555-1234 x9")}, modem());
+  keys({kPastIntro, kPages, kF3});
+  then({"b"});
+  then({kEsc});
+  EXPECT_FALSE(run());
+  EXPECT_EQ(readfile("dialed"), "1|15055551234\n");
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].trimmed(24), kDialing);
+  EXPECT_EQ(serial(), "");  // the command dials instead of the modem
+  EXPECT_TRUE(p.serialparams_.empty());
+  EXPECT_EQ(ondisk("Acme Tools").calls[0].status, 'b');
+}
+
+TEST_F(PhoneTest, DialCommandThatCannotRunOrFailsIsSaidAndNothingLogged) {
+  const std::string failing = (dir.path() / "failing").string();
+  {
+    std::ofstream f(failing);
+    f << "#!/bin/sh\nexit 1\n";
+  }
+  chmod(failing.c_str(), 0755);
+  installwith({firm("Acme Tools", "555-1234")}, defaults());
+  p.setenv("VELDRIX_DIAL", "veldrix-no-such-softphone");
+  keys({kPastIntro, kPages});
+  int before = 0;
+  then({kF3}, [&] { before = bells(); });
+  then({kF3}, [&] { p.setenv("VELDRIX_DIAL", failing); });
+  then({kEsc});
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[1].trimmed(24), "Cannot run the dial command veldrix-no-such-softphone");
+  EXPECT_EQ(shots[1].attr(24, 1), vx::colour(vx::COL_LRED));
+  EXPECT_EQ(shots[2].trimmed(24), "The dial command " + failing.substr(0, 40) + " failed");
+  EXPECT_EQ(bells(), before + 2);
+  EXPECT_EQ(+ondisk("Acme Tools").calls[0].when, 0u);
+}
+
+TEST_F(PhoneTest, FailedWriteOfTheCallIsSaidOnRow24) {
+  vx::PosixFileSys base{false};
+  vx::FaultFileSys faulty{base};
+  struct Installed {
+    explicit Installed(vx::FileSys* fs) { vx::setfilesys(fs); }
+    ~Installed() { vx::setfilesys(nullptr); }
+  } installed{&faulty};
+  installwith({firm("Acme Tools", "555-1234")}, defaults());
+  keys({kPastIntro, kPages});
+  then({kF3, "b"}, [&] { faulty.arm(vx::Fault::DiskFull, 1); });
+  bool fired = false;
+  then({"p\r"}, [&] {
+    fired = faulty.fired();
+    faulty.disarm();
+  });
+  then({kEsc});
+  EXPECT_FALSE(run());
+  EXPECT_TRUE(fired);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[1].trimmed(24).substr(0, 18), "Call not logged - ");
+  EXPECT_EQ(shots[1].attr(24, 1), vx::colour(vx::COL_LRED));
+  EXPECT_EQ(+vx::curcompany.calls[0].when, 0u);  // the buffer matches the disk
+  EXPECT_EQ(+ondisk("Acme Tools").calls[0].when, 0u);
+}
+
+}  // namespace
+}  // namespace vxtest
