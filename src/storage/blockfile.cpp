@@ -506,6 +506,21 @@ int bfWrite(int file, uint32_t n, const void* buf) {
   return f->blocksize;
 }
 
+int bfWriteChange(int file, uint32_t n, const void* old, const void* buf) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr || f->kind != kKindRecord || n > f->ondisk) return bfWrite(file, n, buf);
+  if (f->readonly || n < 1 || n > f->maxblock) return 0;
+  const uint8_t* a = static_cast<const uint8_t*>(old);
+  const uint8_t* b = static_cast<const uint8_t*>(buf);
+  int from = 0, to = f->blocksize;
+  while (from < to && a[from] == b[from]) from++;
+  while (to > from && a[to - 1] == b[to - 1]) to--;
+  if (from == to) return f->blocksize;
+  if (!f->marked && bfMarkUpdate(*f) < 0) return 0;
+  long r = filesys().writeat(f->fd, blockoffset(*f, n) + uint64_t(from), b + from, size_t(to - from));
+  return r == to - from ? f->blocksize : 0;
+}
+
 uint32_t bfCount(int file) {
   BlockFile* f = bfEntry(file);
   if (f == nullptr) return 0;

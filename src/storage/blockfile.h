@@ -182,6 +182,15 @@ int bfFree(int file, uint32_t n);
 int bfRead(int file, uint32_t n, void* buf);
 int bfWrite(int file, uint32_t n, const void* buf);
 
+// bfWrite of a record block whose bytes in the file are `old`: only the
+// bytes from the first to the last that differ are written, so a change
+// of a few fields dirties the pages they lie in rather than the whole
+// record's.  Nothing is written when nothing differs.  For index files and
+// blocks not yet in the file, bfWrite.  Returns the block size, or 0 (the
+// block then holds old, buf or a mix of them, as after a failed bfWrite).
+// REQUIRES: old holds exactly what block n holds in the file.
+int bfWriteChange(int file, uint32_t n, const void* old, const void* buf);
+
 // Record file: blocks in use; index file: number of keys.  0 for a bad
 // file number (as the three below).
 uint32_t bfCount(int file);

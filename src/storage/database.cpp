@@ -366,7 +366,13 @@ int btUpdate(DbHandle h, const void* record) {
     }
     inserted = k + 1;
   }
-  if (bfWrite(db->recfile, uint32_t(q), rec) == 0) return undo();
+  // The record buffer holds what the file holds (read or written by the
+  // last move or change), so only the changed bytes go out.
+  if (bfWriteChange(db->recfile, uint32_t(q), db->recbuf.data(), rec) == 0) {
+    // What the block holds now is not known: the undo reads it again.
+    db->currec = 0;
+    return undo();
+  }
   std::memcpy(db->recbuf.data(), rec, size_t(db->reclen));
   return 1;
 }

@@ -47,8 +47,16 @@ class OrderCheck : public ForwardFileSys {
     if (fd >= 0) files[fd] = FileState{path};
     return fd;
   }
+  // Every write: file, offset, length.
+  struct Write {
+    std::string name;
+    uint64_t offset;
+    size_t n;
+  };
+  std::vector<Write> writes;
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override {
     FileState& f = files[fd];
+    writes.push_back(Write{f.name, offset, n});
     if (offset == 0 && n == size_t(kHeaderSize)) {
       f.headerwrites++;
       bool flag = get16le(static_cast<const uint8_t*>(buf) + 89) != 0;
@@ -207,6 +215,36 @@ TEST_F(Durability, TheHeadersOfASyncAreFlushedByTheNextMarkOrTheSettle) {
   h = 0;
   check.expectclean("after the close");
   EXPECT_TRUE(check.faults.empty()) << check.faults.front();
+}
+
+// An update writes only the bytes of the record that change; one that
+// changes nothing writes nothing to the record file.
+TEST_F(Durability, AnUpdateWritesOnlyTheChangedBytesOfTheRecord) {
+  ASSERT_EQ(btAdd(h, firm(1, "Steel").data()), 1);
+  ASSERT_EQ(btAdd(h, firm(2, "Steel").data()), 1);
+  sync("after the adds");
+  ASSERT_EQ(btGoto(h, 3), 1);
+  check.writes.clear();
+  ASSERT_EQ(btUpdate(h, firm(2, "Paper").data()), 1);
+  std::vector<OrderCheck::Write> dt;
+  for (const auto& w : check.writes)
+    if (w.name == "co.dt" && w.offset != 0) dt.push_back(w);
+  ASSERT_EQ(dt.size(), 1u);
+  const uint64_t start = uint64_t(kHeaderSize) + 2 * uint64_t(kRecLen);  // record 3
+  EXPECT_GE(dt[0].offset, start + kProdOff);
+  EXPECT_LE(dt[0].offset + dt[0].n, start + kProdOff + kProdLen);
+  check.writes.clear();
+  ASSERT_EQ(btUpdate(h, firm(2, "Paper").data()), 1);
+  for (const auto& w : check.writes) EXPECT_NE(w.name, "co.dt") << "nothing changed";
+  sync("after the updates");
+  ASSERT_EQ(btClose(h), 1);
+  h = btOpen("co");
+  ASSERT_GT(h, 0);
+  std::vector<uint8_t> got(kRecLen);
+  ASSERT_EQ(btGoto(h, 3), 1);
+  ASSERT_EQ(btCurrent(h, got.data()), 3);
+  EXPECT_EQ(got, firm(2, "Paper"));
+  EXPECT_EQ(btCheck(h), "");
 }
 
 // A flush of the headers that fails leaves headers clearing the flag in the
