@@ -7,7 +7,9 @@
 #   make bench  - storage benchmarks against SQLite, in a Release build of
 #                 its own (build/bench-release); SCALE=1000000 runs them on
 #                 a million records (100000 by default)
-#   make fuzz   - longer random-input runs over the parsers
+#   make fuzz   - longer random-input runs over the parsers, then each
+#                 libFuzzer target (clang, build/fuzz) for FUZZTIME seconds
+#   make crashtest - the crash test with 1000 kills, the power-cut test with 300 cuts
 # The packages this needs are checked first (a package removed but with its
 # configuration files left counts as missing); as root on a machine that
 # lacks one, it is installed with apt-get, otherwise its name is printed.
@@ -20,7 +22,11 @@ SCALE      ?= 100000
 TESTCONFIG := -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_WERROR=ON
 PACKAGES   := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev locales python3 python3-vobject
 
-.PHONY: all build run test test-unit testbuild bench fuzz deps clean install
+FUZZTIME  ?= 60
+FUZZBUILD := build/fuzz
+FUZZTARGETS := dbimage settings helpfile dates csvimport
+
+.PHONY: all build run test test-unit testbuild bench fuzz crashtest deps clean install
 
 all: build
 
@@ -65,6 +71,22 @@ fuzz: deps
 	@cmake -S . -B $(TESTBUILD) $(TESTCONFIG) >/dev/null
 	@cmake --build $(TESTBUILD) -j $(JOBS) --target vxfuzz
 	@$(TESTBUILD)/tests/vxfuzz 2000000
+	@cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DVX_LIBFUZZER=ON \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
+	@cmake --build $(FUZZBUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZTARGETS))
+	@failed=""; for t in $(FUZZTARGETS); do \
+	  mkdir -p $(FUZZBUILD)/corpus/$$t && cp tests/fuzz/corpus/$$t/* $(FUZZBUILD)/corpus/$$t/ && \
+	  echo "fuzz_$$t: $(FUZZTIME) s" && \
+	  ASAN_OPTIONS=detect_leaks=0 $(FUZZBUILD)/tests/fuzz_$$t -max_total_time=$(FUZZTIME) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZBUILD)/fuzz_$$t- $(FUZZBUILD)/corpus/$$t 2>$(FUZZBUILD)/fuzz_$$t.log; \
+	  status=$$?; grep -E '^(stat::number_of_executed_units|==|SUMMARY)' $(FUZZBUILD)/fuzz_$$t.log; \
+	  [ $$status -eq 0 ] || { echo "fuzz_$$t found a fault: $(FUZZBUILD)/fuzz_$$t.log"; failed="$$failed $$t"; }; \
+	done; [ -z "$$failed" ] || { echo "faults found by:$$failed"; exit 1; }
+
+crashtest: deps
+	@cmake -S . -B $(TESTBUILD) $(TESTCONFIG) >/dev/null
+	@cmake --build $(TESTBUILD) -j $(JOBS) --target tests_tools
+	@cd $(TESTBUILD) && VX_CRASH_KILLS=1000 VX_POWER_CUTS=300 ASAN_OPTIONS=detect_leaks=0 ./tests_tools --gtest_filter='Crash.*:PowerCut.*'
 
 install: build
 	@cmake --install $(BUILD)

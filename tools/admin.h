@@ -22,11 +22,14 @@ constexpr int kUsage = 2;
 int runinit(const std::vector<std::string>& args);
 int runcheck(const std::vector<std::string>& args);
 int runreindex(const std::vector<std::string>& args);
+// Rebuilds the company database of DIR from its record file (adminrecover.cpp).
+int runrecover(const std::vector<std::string>& args);
 
 // The usage lines, one per sub-command, and the whole usage text.
 extern const char* const kInitUsage;
 extern const char* const kCheckUsage;
 extern const char* const kReindexUsage;
+extern const char* const kRecoverUsage;
 std::string usagetext();
 
 // A wrong use of the tool: "veldrix-admin: <what>" and then the usage line
@@ -39,6 +42,10 @@ int usageerror(const std::string& what, const char* usage);
 // stamped as saved now.  Returns the number of companies added, or -1 when an add
 // failed.  REQUIRES: the database is empty; today has been set.
 int demofill(DbHandle h, SettingsHeader& s);
+
+// "<file>: N bytes after the last whole block" when the database file name
+// ends with a piece of a block (a write cut short), else "".  Reads only.
+std::string tailproblem(const std::string& name);
 
 // Directory that holds the running executable ("" when unknown).
 std::string exedir();

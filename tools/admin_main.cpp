@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     return vx::admin::runcheck(args);
   }
   if (cmd == "reindex") return vx::admin::runreindex(args);
+  if (cmd == "recover") return vx::admin::runrecover(args);
   if (cmd == "export") return vx::admin::runexport(args);
   if (cmd == "import") return vx::admin::runimport(args);
   if (cmd == "find") return vx::admin::runfind(args);

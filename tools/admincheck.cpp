@@ -54,19 +54,28 @@ int checksettings() {
 // Bytes after the last whole block of a database file (a write cut short).
 // Returns the number of problems (0 or 1).
 int checktail(const std::string& name) {
+  const std::string tail = tailproblem(name);
+  if (tail.empty()) return 0;
+  std::printf("%s\n", tail.c_str());
+  return 1;
+}
+
+}  // namespace
+
+std::string tailproblem(const std::string& name) {
   int fd = filesys().openread(name.c_str());
-  if (fd < 0) return 0;
+  if (fd < 0) return {};
   uint16_t blocksize = 0;
   const int64_t size = filesys().size(fd);
   const long n = filesys().readat(fd, 75, &blocksize, sizeof blocksize);
   filesys().close(fd);
-  if (n != sizeof blocksize || blocksize == 0 || size < 157) return 0;
+  if (n != sizeof blocksize || blocksize == 0 || size < 157) return {};
   const int64_t extra = (size - 157) % blocksize;
-  if (extra == 0) return 0;
-  std::printf("%s: %lld bytes after the last whole block\n", name.c_str(),
-              static_cast<long long>(extra));
-  return 1;
+  if (extra == 0) return {};
+  return name + ": " + std::to_string(extra) + " bytes after the last whole block";
 }
+
+namespace {
 
 // Checks the company database; returns the number of problems found.
 int checkdatabase() {

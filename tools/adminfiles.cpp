@@ -31,6 +31,12 @@ std::string usagetext() {
          "    rebuild the three index files of the company database in DIR from its\n"
          "    records, with the definitions of a new database; the old files are kept\n"
          "    in DIR/veldrix.old<N>.\n" +
+         kRecoverUsage +
+         "\n"
+         "    rebuild the company database in DIR from its record file after a crash\n"
+         "    (files left in update or found inconsistent by check); records that\n"
+         "    cannot be kept go to recovered-rejects.csv, the old files to a dated\n"
+         "    backup folder in DIR.  Sound files are left as they are.\n" +
          std::string(kExportUsage) +
          "\n"
          "    write every company to standard output as CSV (UTF-8, CR LF; --bom for\n"

@@ -57,9 +57,12 @@ void openbase(const char* base) {
   // A database whose records are not company records is as unusable as a
   // damaged one (companyopen refuses both).
   if (!companyopen(base)) {
-    // The described line, then the file and what is wrong with it.
+    // The described line, then the file and what is wrong with it, then the
+    // way back.
     const std::string& why = btOpenError();
-    fatal("can't open " + b + " - file corrupted, use backup data\n" + (why.empty() ? "" : why + "\n"));
+    fatal("can't open " + b + " - file corrupted, use backup data\n" + (why.empty() ? "" : why + "\n") +
+          "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies "
+          "they hold\n");
   }
 }
 

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                    std::filesystem::remove("veldrix.dt");
                  },
                  "can't open veldrix - file corrupted, use backup data\n"
-                 "veldrix.dt: No such file or directory\n"},
+                 "veldrix.dt: No such file or directory\n"
+                 "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n"},
         // The console is opened only after the files: its refusal comes
         // with the files open but nothing drawn.
         FailCase{"notconsole",
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                    crashafterchange();
                  },
                  "can't open veldrix - file corrupted, use backup data\n"
-                 "veldrix.dt: left unsynced by a run that did not end\n"}),
+                 "veldrix.dt: left unsynced by a run that did not end\n"
+                 "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ProgramTest, EscOnTheIntroQuitsWithTheClosingLines) {

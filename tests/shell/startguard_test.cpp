@@ -185,7 +185,8 @@ TEST_F(StartGuard, FilesThatDisagreeAreRefusedWithTheReason) {
       io.write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
     }
     EXPECT_EQ(run(), 1);
-    EXPECT_EQ(plat_.out(), std::string("can't open veldrix - file corrupted, use backup data\n") + c.why + "\n");
+    EXPECT_EQ(plat_.out(), std::string("can't open veldrix - file corrupted, use backup data\n") + c.why + "\n" +
+                               "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n");
     expectnothingdrawn();
   }
 }
@@ -232,7 +233,8 @@ TEST_F(StartGuard, AnIndexFileThatMayNotBeWrittenIsNamed) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0) << out;
   EXPECT_EQ(out, "can't open veldrix - file corrupted, use backup data\n"
-                 "veldrix.nx0: Permission denied\n");
+                 "veldrix.nx0: Permission denied\n"
+                 "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n");
 }
 
 }  // namespace

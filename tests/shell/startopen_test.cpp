@@ -104,19 +104,22 @@ TEST_F(StartOpen, EachDamagedOrMissingFileEndsTheRunWithItsLines) {
          fs::remove("veldrix.dt");
        },
        "can't open veldrix - file corrupted, use backup data\n"
-       "veldrix.dt: No such file or directory\n"},
+       "veldrix.dt: No such file or directory\n"
+                 "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n"},
       {"no third index", [](StartOpen& t) {
          t.makefiles();
          fs::remove("veldrix.nx2");
        },
        "can't open veldrix - file corrupted, use backup data\n"
-       "veldrix.nx2: No such file or directory\n"},
+       "veldrix.nx2: No such file or directory\n"
+                 "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n"},
       {"records longer than a company", [](StartOpen& t) {
          const KeyDef keys[2] = {{0, 20}, {-1, 0}};
          ASSERT_EQ(btCreate("veldrix", 4000, keys, 0), 1);
          t.writehdr(kSettingsSize);
        },
-       "can't open veldrix - file corrupted, use backup data\n"},
+       "can't open veldrix - file corrupted, use backup data\n"
+       "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,7 +161,8 @@ TEST_F(StartOpen, ADatabaseLeftUnsyncedIsRefused) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(plat_.out(),
             "can't open veldrix - file corrupted, use backup data\n"
-            "veldrix.dt: left unsynced by a run that did not end\n");
+            "veldrix.dt: left unsynced by a run that did not end\n"
+            "run \"veldrix-admin recover\" in this folder to rebuild the files from the companies they hold\n");
   EXPECT_TRUE(plat_.puts().empty());
 }
 

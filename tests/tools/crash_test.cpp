@@ -1,0 +1,304 @@
+// The crash test: a child process (forked from this one, so it starts with
+// the parent's stream at the same change) runs the seeded stream of adds,
+// updates and deletes through the database layer on real files, syncing
+// every few changes and reporting each change and each completed sync
+// down a pipe.  The parent kills it with SIGKILL at a random moment, then
+// looks at the files as the next start would:
+//   - they open: they must pass the integrity check and hold exactly the
+//     companies of a point at or after the last reported sync;
+//   - they are refused: veldrix-admin recover must rebuild them, with
+//     nothing set aside, to exactly the companies of such a point (the
+//     last sync plus the whole changes after it that reached the file).
+// A state from before the last reported sync is a lost acknowledged sync;
+// anything else is a silent corruption.  Both must be 0.  The next child
+// goes on from the state found.
+//
+// VX_CRASH_KILLS sets the number of kills (default 30; `make crashtest`
+// runs 1000), VX_CRASH_SEED the seed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "common/tempdir.h"
+#include "platform/fileio.h"
+#include "platform/scripted.h"
+#include "storage/dbtable.h"
+#include "tools/crashstream.h"
+
+namespace fs = std::filesystem;
+using namespace vx;
+using namespace vxtest;
+
+namespace {
+
+constexpr int kSyncEvery = 5;
+
+long envlong(const char* name, long fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v ? std::atol(v) : fallback;
+}
+
+void writeline(int fd, char kind, long n) {
+  char buf[32];
+  int len = std::snprintf(buf, sizeof buf, "%c %ld\n", kind, n);
+  if (::write(fd, buf, size_t(len)) != len) _exit(4);
+}
+
+// The child: runs the stream on the database in the working directory
+// until it is killed.  Never returns.
+[[noreturn]] void child(Stream s, int out) {
+  DbHandle h = btOpen("veldrix");
+  if (h <= 0) {
+    writeline(out, 'e', 0);
+    _exit(3);
+  }
+  writeline(out, 'r', s.done());
+  for (;;) {
+    Change c = s.next();
+    if (!Stream::run(h, c)) {
+      writeline(out, 'e', s.done() + 1);
+      _exit(3);
+    }
+    s.apply(c);
+    writeline(out, 'o', s.done());
+    if (s.done() % kSyncEvery == 0) {
+      if (btSync(h) != 1) {
+        writeline(out, 'e', s.done());
+        _exit(3);
+      }
+      writeline(out, 's', s.done());
+    }
+  }
+}
+
+struct Figures {
+  long kills = 0, refused = 0, opened = 0, lost = 0, corrupt = 0, changes = 0;
+  long tornsetaside = 0, tornkept = 0;
+};
+
+// True when bytes m are those of b up to some point and of a after it;
+// with a free-block image (afree / bfree) its link (bytes 0..3) may be
+// anything and the rest is zero.
+bool splitof(const Rec& m, const Rec& b, bool bfree, const Rec& a, bool afree) {
+  const size_t n = m.size();
+  auto match = [n](const Rec& m, const Rec& x, bool isfree, size_t i) {
+    if (isfree) return i < 4 || m[i] == 0;
+    return i < x.size() && m[i] == x[i];
+  };
+  size_t pre = 0;
+  while (pre < n && match(m, b, bfree, pre)) pre++;
+  size_t suf = n;
+  while (suf > 0 && match(m, a, afree, suf - 1)) suf--;
+  return suf <= pre;
+}
+
+// A kill that lands inside the record write of the change in progress can
+// leave that record torn at a page boundary (the kernel ends a write to a
+// file between two pages when the process gets a fatal signal): the new
+// bytes up to the boundary, the old ones after it.  Recover sets it aside
+// when the record checks catch it, and keeps it as read when they cannot
+// (every byte of it is some version's).  When found is the state before
+// the change in progress with exactly that, this counts it, makes the
+// change whole through the database so that the stream can go on, moves
+// ps past it and returns true.
+bool tornchange(Stream& ps, long lastdone, const std::vector<Rec>& found, const std::string& rejects,
+                Figures* f) {
+  Stream at = ps;
+  while (at.done() < lastdone) at.apply(at.next());
+  const std::map<std::string, Rec> before = at.model();
+  const Change c = at.next();
+  std::multiset<Rec> rest;
+  for (const auto& [n, r] : before)
+    if (c.kind == Change::Add || n != c.target) rest.insert(r);
+  std::vector<Rec> leftover;
+  for (const Rec& r : found) {
+    auto it = rest.find(r);
+    if (it != rest.end()) rest.erase(it);
+    else leftover.push_back(r);
+  }
+  size_t rows = 0;
+  for (size_t at = rejects.find("\r\n"); at != std::string::npos; at = rejects.find("\r\n", at + 2)) rows++;
+  if (!rest.empty() || leftover.size() + (rows ? rows - 1 : 0) != 1) return false;
+  const Rec zeros(sizeof(CompanyRecord), 0);
+  const Rec& newb = c.kind == Change::Delete ? zeros : c.rec;
+  const Rec& oldb = c.kind == Change::Add ? zeros : before.at(c.target);
+  if (!leftover.empty() &&
+      !splitof(leftover[0], newb, c.kind == Change::Delete, oldb, c.kind == Change::Add))
+    return false;
+  if (leftover.empty()) f->tornsetaside++; else f->tornkept++;
+  std::printf("kill inside the write of change %ld: the torn record %s\n", lastdone + 1,
+              leftover.empty() ? "was set aside" : "was kept as read");
+  DbHandle h = btOpen("veldrix");
+  EXPECT_GT(h, 0);
+  if (!leftover.empty()) {
+    Rec b(sizeof(CompanyRecord));
+    btSetIndex(h, 0);
+    bool on = btFirst(h, b.data()) == 1;
+    while (on && b != leftover[0]) on = btNext(h, b.data()) == 1 && btStatus() == BT_MOVED;
+    EXPECT_TRUE(on);
+    EXPECT_EQ(c.kind == Change::Delete ? btDelete(h) : btUpdate(h, c.rec.data()), 1);
+  } else if (c.kind != Change::Delete) {
+    EXPECT_EQ(btAdd(h, c.rec.data()), 1);
+  }
+  btClose(h);
+  at.apply(c);
+  ps = at;
+  h = btOpen("veldrix");
+  EXPECT_EQ(contents(h), ps.state());
+  btClose(h);
+  return true;
+}
+
+class Crash : public ::testing::Test {
+ protected:
+  ScriptedPlatform plat;
+  TempWorkDir tmp;
+  void SetUp() override {
+    setplatform(&plat);
+    ASSERT_NO_FATAL_FAILURE(tmp.enter("vxcrash"));
+    ASSERT_NO_FATAL_FAILURE(installhere());
+  }
+  void TearDown() override {
+    btAbandonAll();
+    tmp.leave();
+    setplatform(nullptr);
+  }
+};
+
+TEST_F(Crash, KilledAtRandomTheFilesOpenOrRecoverToTheLastSyncOrLater) {
+  const long kills = envlong("VX_CRASH_KILLS", 30);
+  const uint32_t seed = uint32_t(envlong("VX_CRASH_SEED", 0xC4A54));
+  std::mt19937 rng(seed);
+  Stream ps(seed);  // at the state the files hold
+  Figures f;
+  for (long k = 0; k < kills; k++) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::fflush(stdout);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      child(ps, fds[1]);
+    }
+    ::close(fds[1]);
+    // Wait for the child to have the files open, then let it run a while.
+    char c = 0;
+    ASSERT_EQ(::read(fds[0], &c, 1), 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    std::string said(1, c);
+    char buf[4096];
+    for (long n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+    ::close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << said;
+    ASSERT_EQ(said.find('e'), std::string::npos) << "the child failed: " << said;
+    f.kills++;
+
+    long lastsync = ps.done(), lastdone = ps.done();
+    for (size_t at = 0; at < said.size();) {
+      size_t nl = said.find('\n', at);
+      if (nl == std::string::npos) break;
+      long n = std::atol(said.c_str() + at + 2);
+      if (said[at] == 's') lastsync = n;
+      if (said[at] == 'o') lastdone = n;
+      at = nl + 1;
+    }
+    SCOPED_TRACE("kill " + std::to_string(k) + ": last sync " + std::to_string(lastsync) +
+                 ", last change " + std::to_string(lastdone) + ", from " + std::to_string(ps.done()));
+
+    std::vector<Rec> found;
+    bool wasrefused = false;
+    std::string recovered, rejects;
+    DbHandle h = btOpen("veldrix");
+    if (h > 0) {
+      f.opened++;
+      std::string chk = btCheck(h);
+      found = contents(h);
+      btClose(h);
+      if (!chk.empty()) {
+        f.corrupt++;
+        ADD_FAILURE() << "opened but damaged: " << chk;
+      }
+    } else {
+      f.refused++;
+      ToolResult t = recover(".");
+      ASSERT_EQ(t.status, 0) << t.out;
+      wasrefused = true;
+      recovered = t.out;
+      if (fs::exists("recovered-rejects.csv")) {
+        rejects = slurp("recovered-rejects.csv");
+        fs::remove("recovered-rejects.csv");
+      }
+      h = btOpen("veldrix");
+      ASSERT_GT(h, 0) << t.out;
+      EXPECT_EQ(btCheck(h), "");
+      found = contents(h);
+      btClose(h);
+      for (const auto& e : fs::directory_iterator("."))
+        if (e.path().filename().string().rfind("backup-", 0) == 0) fs::remove_all(e.path());
+    }
+
+    // Which point of the stream do the files hold?
+    Stream probe = ps;
+    long match = -1, early = -1;
+    for (;;) {
+      if (probe.state() == found) {
+        if (probe.done() >= lastsync) {
+          match = probe.done();
+          break;
+        }
+        early = probe.done();
+      }
+      if (probe.done() > lastdone) break;
+      probe.apply(probe.next());
+    }
+    if (match >= 0 && !rejects.empty()) match = -1;
+    if (match < 0 && early < 0 && tornchange(ps, lastdone, found, rejects, &f)) continue;
+    if (match < 0) {
+      if (early >= 0) f.lost++; else f.corrupt++;
+      std::printf("rejects: %s\n", rejects.c_str());
+      std::printf("%s", wasrefused ? recovered.c_str() : "opened clean\n");
+      // What differs from the state of the last change the child reported.
+      Stream at = ps;
+      while (at.done() < lastdone) at.apply(at.next());
+      std::map<std::string, Rec> want = at.model(), got;
+      for (const Rec& r : found) got[nameof(r)] = r;
+      for (const auto& [n, r] : want)
+        if (!got.count(n)) std::printf("  missing %s\n", n.c_str());
+        else if (got[n] != r) std::printf("  differs %s\n", n.c_str());
+      for (const auto& [n, r] : got)
+        if (!want.count(n)) std::printf("  extra %s\n", n.c_str());
+      Change nx = at.next();
+      std::printf("  next change: kind %d target %s new %s\n", int(nx.kind), nx.target.c_str(),
+                  nx.rec.empty() ? "" : nameof(nx.rec).c_str());
+      FAIL() << (early >= 0 ? "the files went back to change " + std::to_string(early)
+                            : std::string("the files hold no state of the stream"));
+    }
+    f.changes += match - ps.done();
+    while (ps.done() < match) ps.apply(ps.next());
+  }
+  std::printf("crash test: %ld kills, %ld refused and recovered, %ld opened clean, %ld changes run; "
+              "records torn by the kill: %ld set aside, %ld kept as read; "
+              "lost acknowledged syncs %ld, silent corruptions %ld; %zu companies at the end\n",
+              f.kills, f.refused, f.opened, f.changes, f.tornsetaside, f.tornkept, f.lost, f.corrupt,
+              ps.model().size());
+  EXPECT_EQ(f.lost, 0);
+  EXPECT_EQ(f.corrupt, 0);
+  EXPECT_GT(f.refused, 0) << "no kill caught the files in update";
+}
+
+}  // namespace

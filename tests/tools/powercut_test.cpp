@@ -1,0 +1,288 @@
+// The power-cut test: the change stream runs through a file layer that
+// keeps, per file, the bytes as they would be on the disk (what the last
+// sync made durable) and the writes since.  At a random write the power
+// goes: nothing written after it counts, and each file's unsynced writes
+// are dropped, applied out of order, or torn at 512-byte sectors (some of
+// a write's sectors reach the disk, others not).  Then the files are
+// looked at as the next start would:
+//   - they open: they must pass the integrity check and hold exactly the
+//     companies of a point at or after the last completed sync;
+//   - they are refused: veldrix-admin recover must rebuild them so that
+//     every company no change touched after the last sync is as it was,
+//     and every company a change touched is in one of the versions it had
+//     since (absent included).
+// A torn write inside a record that is being rewritten in place gives a
+// record of old and new sectors that no check can tell from a whole one
+// (the record has no checksum): such a record is counted, and allowed
+// only where this layer tore a write of the record file.  Records set
+// aside likewise.  Anything else is a lost sync or a silent corruption.
+//
+// VX_POWER_CUTS sets the number of cuts (default 30; `make crashtest`
+// runs 300).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+
+#include "common/tempdir.h"
+#include "platform/fileio.h"
+#include "platform/scripted.h"
+#include "storage/dbtable.h"
+#include "tools/crashstream.h"
+
+namespace fs = std::filesystem;
+using namespace vx;
+using namespace vxtest;
+
+namespace {
+
+constexpr int kSyncEvery = 5;
+constexpr uint64_t kSector = 512;
+
+void writebytes(const std::string& p, const std::string& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(b.data(), std::streamsize(b.size()));
+}
+
+class CutFs : public ForwardFileSys {
+ public:
+  CutFs(FileSys& base, long cutat) : ForwardFileSys(base), cutat_(cutat) {}
+
+  bool cut() const { return writes_ >= cutat_; }
+  bool tore(const std::string& path) const { return tore_.count(path) > 0; }
+
+  int open(const char* path, bool create) override {
+    int fd = base_.open(path, create);
+    if (fd >= 0) {
+      pathof_[fd] = path;
+      if (!durable_.count(path)) durable_[path] = slurp(path);
+    }
+    return fd;
+  }
+  long writeat(int fd, uint64_t off, const void* buf, size_t n) override {
+    if (cut()) return long(n);  // the power is gone: nothing reaches the file
+    ++writes_;
+    long r = base_.writeat(fd, off, buf, n);
+    if (r > 0) pending_[pathof_[fd]].push_back({off, std::string(static_cast<const char*>(buf), size_t(r))});
+    return r;
+  }
+  int truncate(int fd, uint64_t len) override {
+    if (cut()) return 0;
+    ++writes_;
+    pending_[pathof_[fd]].push_back({len, std::string(), true});
+    return base_.truncate(fd, len);
+  }
+  int sync(int fd) override {
+    if (cut()) return 0;
+    const std::string& p = pathof_[fd];
+    durable_[p] = slurp(p);
+    pending_[p].clear();
+    return 0;
+  }
+  int syncmany(const int* fds, int n) override {
+    for (int i = 0; i < n; i++) sync(fds[i]);
+    return 0;
+  }
+
+  // Puts on the disk what a power cut leaves of each file.
+  // REQUIRES: every file is closed.
+  void leave(std::mt19937& rng, long* tornwrites) {
+    for (auto& [path, writes] : pending_) {
+      std::string img = durable_[path];
+      if (rng() % 2) std::shuffle(writes.begin(), writes.end(), rng);
+      for (const Write& w : writes) {
+        int mode = int(rng() % 4);  // 0 dropped, 1 torn, else whole
+        if (mode == 0) continue;
+        if (w.truncate) {
+          img.resize(w.off, '\0');
+          continue;
+        }
+        if (img.size() < w.off + w.bytes.size()) img.resize(w.off + w.bytes.size(), '\0');
+        bool kept = false, lost = false;
+        for (uint64_t at = w.off; at < w.off + w.bytes.size();) {
+          uint64_t end = std::min<uint64_t>((at / kSector + 1) * kSector, w.off + w.bytes.size());
+          if (mode != 1 || rng() % 2) {
+            img.replace(at, end - at, w.bytes, at - w.off, end - at);
+            kept = true;
+          } else {
+            lost = true;
+          }
+          at = end;
+        }
+        if (kept && lost) {
+          ++*tornwrites;
+          tore_.insert(path);
+        }
+      }
+      writebytes(path, img);
+    }
+  }
+
+ private:
+  struct Write {
+    uint64_t off;
+    std::string bytes;
+    bool truncate = false;
+  };
+  long cutat_, writes_ = 0;
+  std::map<int, std::string> pathof_;
+  std::map<std::string, std::string> durable_;
+  std::map<std::string, std::vector<Write>> pending_;
+  std::set<std::string> tore_;
+};
+
+struct Figures {
+  long cuts = 0, refused = 0, opened = 0, lost = 0, corrupt = 0, tornwrites = 0, tornkept = 0,
+       setaside = 0;
+};
+
+class PowerCut : public ::testing::Test {
+ protected:
+  ScriptedPlatform plat;
+  TempWorkDir tmp;
+  void SetUp() override {
+    setplatform(&plat);
+    ASSERT_NO_FATAL_FAILURE(tmp.enter("vxpowercut"));
+  }
+  void TearDown() override {
+    btAbandonAll();
+    setfilesys(nullptr);
+    tmp.leave();
+    setplatform(nullptr);
+  }
+};
+
+TEST_F(PowerCut, UnsyncedWritesDroppedReorderedOrTornAreRecoveredOrRefused) {
+  const char* env = std::getenv("VX_POWER_CUTS");
+  const long cuts = std::max(1L, env != nullptr && *env ? std::atol(env) : 30L);
+  const uint32_t seed = 0x9C07;
+  std::mt19937 rng(seed);
+  Figures f;
+  PosixFileSys fast(false);
+  PosixFileSys posix;
+  for (long round = 0; round < cuts; round++) {
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    ASSERT_NO_FATAL_FAILURE(installhere());
+    // A database of some size first, without flushes (not under test).
+    Stream ps(seed + uint32_t(round));
+    setfilesys(&fast);
+    DbHandle h = btOpen("veldrix");
+    ASSERT_GT(h, 0);
+    for (int i = 0; i < 100; i++) {
+      Change c = ps.next();
+      ASSERT_TRUE(Stream::run(h, c));
+      ps.apply(c);
+    }
+    ASSERT_EQ(btClose(h), 1);
+
+    CutFs cut(posix, 1 + long(rng() % 400));
+    setfilesys(&cut);
+    h = btOpen("veldrix");
+    ASSERT_GT(h, 0);
+    Stream run = ps;
+    long lastsync = run.done(), lastdone = run.done();
+    while (!cut.cut()) {
+      Change c = run.next();
+      bool ok = Stream::run(h, c);
+      if (cut.cut()) break;  // the change in progress when the power went
+      ASSERT_TRUE(ok);
+      run.apply(c);
+      lastdone = run.done();
+      if (run.done() % kSyncEvery == 0) {
+        ASSERT_EQ(btSync(h), 1);
+        if (!cut.cut()) lastsync = run.done();
+      }
+    }
+    btAbandonAll();
+    setfilesys(nullptr);
+    cut.leave(rng, &f.tornwrites);
+    f.cuts++;
+    SCOPED_TRACE("cut " + std::to_string(round) + ": last sync " + std::to_string(lastsync) +
+                 ", last change " + std::to_string(lastdone));
+
+    // The versions each company had from the last sync on.
+    Stream probe = ps;
+    while (probe.done() < lastsync) probe.apply(probe.next());
+    const std::map<std::string, Rec> synced = probe.model();
+    std::vector<std::vector<Rec>> states;
+    std::vector<std::map<std::string, Rec>> models;
+    for (;;) {
+      states.push_back(probe.state());
+      models.push_back(probe.model());
+      if (probe.done() > lastdone) break;
+      probe.apply(probe.next());
+    }
+    std::set<std::string> names;
+    for (const auto& m : models)
+      for (const auto& [n, r] : m) names.insert(n);
+    std::map<std::string, std::set<std::optional<Rec>>> versions;
+    for (const std::string& n : names)
+      for (const auto& m : models) {
+        auto it = m.find(n);
+        versions[n].insert(it == m.end() ? std::nullopt : std::optional<Rec>(it->second));
+      }
+
+    h = btOpen("veldrix");
+    if (h > 0) {
+      f.opened++;
+      EXPECT_EQ(btCheck(h), "");
+      std::vector<Rec> found = contents(h);
+      btClose(h);
+      bool atapoint = std::find(states.begin(), states.end(), found) != states.end();
+      if (!atapoint) {
+        f.corrupt++;
+        ADD_FAILURE() << "opened clean, but with no state from the last sync on";
+      }
+      continue;
+    }
+    f.refused++;
+    ToolResult t = recover(".");
+    ASSERT_EQ(t.status, 0) << t.out;
+    const bool torn = cut.tore("veldrix.dt");
+    if (fs::exists("recovered-rejects.csv")) {
+      f.setaside++;
+      if (!torn) {
+        f.corrupt++;
+        ADD_FAILURE() << "records set aside with no torn record write:\n" << slurp("recovered-rejects.csv");
+      }
+    }
+    h = btOpen("veldrix");
+    ASSERT_GT(h, 0) << t.out;
+    EXPECT_EQ(btCheck(h), "");
+    std::map<std::string, Rec> found;
+    for (const Rec& r : contents(h)) found[nameof(r)] = r;
+    btClose(h);
+    for (const auto& [n, r] : found) names.insert(n);
+    for (const std::string& n : names) {
+      auto it = found.find(n);
+      std::optional<Rec> got = it == found.end() ? std::nullopt : std::optional<Rec>(it->second);
+      const auto& v = versions[n];
+      if (v.count(got)) continue;
+      if (torn) {
+        f.tornkept++;
+        continue;
+      }
+      auto s = synced.find(n);
+      bool wassynced = s != synced.end() && v.size() == 1;
+      if (wassynced) f.lost++; else f.corrupt++;
+      ADD_FAILURE() << n << (got ? " holds no version it had" : " is missing");
+    }
+  }
+  std::printf("power cuts: %ld cuts, %ld refused and recovered, %ld opened clean; %ld torn writes, "
+              "%ld records of torn writes kept as read, %ld recovers with records set aside; "
+              "lost acknowledged syncs %ld, silent corruptions %ld\n",
+              f.cuts, f.refused, f.opened, f.tornwrites, f.tornkept, f.setaside, f.lost, f.corrupt);
+  EXPECT_EQ(f.lost, 0);
+  EXPECT_EQ(f.corrupt, 0);
+  EXPECT_GT(f.refused, 0);
+}
+
+}  // namespace
