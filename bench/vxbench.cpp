@@ -13,12 +13,13 @@
 //   NAME: ours X bytes, sqlite Y bytes, ratio R
 // The work happens in a fresh directory beside the program.
 //
-//   vxbench [--ours] [--nofsync] [--runs N] [records]
+//   vxbench [--ours] [--nofsync] [--runs N] [--spread] [records]
 // records (100..1000000) sets the scale: the finds scale with it and a
 // tenth of the records are updated and deleted.  For profiling (an
 // instruction counter makes the full run too slow): --ours runs only our
 // engine (no ratios), --nofsync only the run without flushes (and not the
-// reopen), --runs the number of runs of each line.
+// reopen), --runs the number of runs of each line; --spread gives each
+// line's lowest, middle and highest ratio of the runs on standard error.
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +67,9 @@ bool oursonly = false;
 bool nofsynconly = false;
 // Runs of each measurement (--runs); every line gives the median.
 int runs = 3;
+// Set by --spread: the lowest, middle and highest ratio of the runs of each
+// line go to standard error.
+bool spread = false;
 
 struct Company {
   std::string name, product, sic;
@@ -313,6 +317,16 @@ void line(const std::string& what, const char* mode, const std::vector<double>& 
   }
   std::printf("%s: ours %.4f s, sqlite %.4f s, ratio %.2f\n", name.c_str(), o, t,
               t > 0 ? o / t : 0.0);
+  if (spread) {
+    // The spread, on standard error so the lines above stay as they are.
+    std::vector<double> r;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); i++)
+      if (theirs[i] > 0) r.push_back(ours[i] / theirs[i]);
+    std::sort(r.begin(), r.end());
+    if (!r.empty())
+      std::fprintf(stderr, "%s: ratio min %.2f, median %.2f, max %.2f over %zu runs\n", name.c_str(),
+                   r.front(), r[r.size() / 2], r.back(), r.size());
+  }
 }
 
 // Removes what a run left and writes back every dirty page of the system,
@@ -417,7 +431,7 @@ void runreopen(std::mt19937& rng, const std::string& dir) {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: vxbench [--ours] [--nofsync] [--runs N] [records]  (records "
+               "usage: vxbench [--ours] [--nofsync] [--runs N] [--spread] [records]  (records "
                "100..1000000, runs 1..9)\n");
   std::exit(2);
 }
@@ -549,6 +563,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[a], "--nofsync") == 0) {
       nofsynconly = true;
+      continue;
+    }
+    if (std::strcmp(argv[a], "--spread") == 0) {
+      spread = true;
       continue;
     }
     if (std::strcmp(argv[a], "--runs") == 0 && a + 1 < argc) {
