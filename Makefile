@@ -5,7 +5,8 @@
 #                 every test through CTest
 #   make test-unit - the same build, then only the unit tests (the fast loop)
 #   make bench  - storage benchmarks against SQLite, in a Release build of
-#                 its own (build/bench-release)
+#                 its own (build/bench-release); SCALE=1000000 runs them on
+#                 a million records (100000 by default)
 #   make fuzz   - longer random-input runs over the parsers, then each
 #                 libFuzzer target (clang, build/fuzz) for FUZZTIME seconds
 #   make crashtest - the crash test with 1000 kills, the power-cut test with 300 cuts
@@ -17,6 +18,7 @@ JOBS       ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; e
 BUILD      := build
 TESTBUILD  := build/test
 BENCHBUILD := build/bench-release
+SCALE      ?= 100000
 TESTCONFIG := -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_WERROR=ON
 PACKAGES   := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev locales python3 python3-vobject
 
@@ -62,7 +64,7 @@ test-unit: testbuild
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCHBUILD) -j $(JOBS) --target vxbench vxbench-interchange
-	@$(BENCHBUILD)/bench/vxbench
+	@$(BENCHBUILD)/bench/vxbench $(SCALE)
 	@$(BENCHBUILD)/bench/vxbench-interchange
 
 fuzz: deps

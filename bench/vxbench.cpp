@@ -1,18 +1,25 @@
 // Storage benchmark: our engine against SQLite on the same 100,000
 // company-sized records with the same three orders (name without regard to
 // case and unique, product, SIC code), a sync or commit every 20 changes,
-// once with flushes to the device on both sides and once without.
+// once with flushes to the device on both sides and once without; then the
+// first change of index after an open of a database of 1,000,000 records,
+// and the company list report (one run).
 //
-// Every figure is printed as one line a script can read:
+// Every figure is printed as one line a script can read, the median of
+// three runs (the engines take turns at going first; before each run the
+// files of the last one are removed and the system's dirty pages written
+// back):
 //   NAME: ours X s, sqlite Y s, ratio R
 //   NAME: ours X bytes, sqlite Y bytes, ratio R
 // The work happens in a fresh directory beside the program.
 //
-// For profiling (an instruction counter makes the full run too slow):
-//   vxbench [--ours] [--nofsync] [records]
-// runs only our engine (--ours, no ratios), only the run without flushes
-// (--nofsync), and with 100..100000 records, the finds scaled with them and
-// a tenth of them updated and deleted.
+//   vxbench [--ours] [--nofsync] [--runs N] [--spread] [records]
+// records (100..1000000) sets the scale: the finds scale with it and a
+// tenth of the records are updated and deleted.  For profiling (an
+// instruction counter makes the full run too slow): --ours runs only our
+// engine (no ratios), --nofsync only the run without flushes (and not the
+// reopen), --runs the number of runs of each line; --spread gives each
+// line's lowest, middle and highest ratio of the runs on standard error.
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,9 +55,8 @@ namespace {
 
 constexpr int kRecLen = 2103;
 constexpr int kBatch = 20;
-// The sizes of a run: 100,000 records by default; a smaller count given on
-// the command line scales the finds, updates and deletes with it (for
-// profiling under an instruction counter).
+// The sizes of a run: 100,000 records by default; a count given on the
+// command line scales the finds, updates and deletes with it.
 int kRecords = 100000;
 int kFinds = 100000;
 int kUpdates = 10000;
@@ -59,22 +65,27 @@ int kDeletes = 10000;
 bool oursonly = false;
 // Set by --nofsync: only the run without flushes to the device.
 bool nofsynconly = false;
+// Runs of each measurement (--runs); every line gives the median.
+int runs = 3;
+// Set by --spread: the lowest, middle and highest ratio of the runs of each
+// line go to standard error.
+bool spread = false;
 
 struct Company {
   std::string name, product, sic;
 };
 
-std::vector<Company> makecompanies(std::mt19937& rng) {
+std::vector<Company> makecompanies(std::mt19937& rng, int count) {
   static const char* first[] = {"Acme", "Global", "United", "First", "Pacific", "Northern",
                                 "Atlas", "Summit", "Pioneer", "Liberty", "Eagle", "Apex"};
   static const char* second[] = {"Tool", "Data", "Steel", "Paper", "Foods", "Motor", "Chemical",
                                  "Electric", "Textile", "Supply", "Marine", "Software"};
   static const char* third[] = {"Inc", "Corp", "Co", "Ltd", "Group", "Works", "Partners"};
-  std::vector<Company> v(kRecords);
-  std::vector<int> number(kRecords);
-  for (int i = 0; i < kRecords; i++) number[size_t(i)] = i;
+  std::vector<Company> v(static_cast<size_t>(count));
+  std::vector<int> number(static_cast<size_t>(count));
+  for (int i = 0; i < count; i++) number[size_t(i)] = i;
   std::shuffle(number.begin(), number.end(), rng);
-  for (int i = 0; i < kRecords; i++) {
+  for (int i = 0; i < count; i++) {
     char name[40], product[32], sic[16];
     // Unique within the first 20 bytes: the number comes early.
     std::snprintf(name, sizeof name, "%s %06d %s %s", first[rng() % 12], number[size_t(i)],
@@ -290,18 +301,138 @@ Times runsqlite(const Work& w, bool durable) {
   return t;
 }
 
-void line(const std::string& what, const char* mode, double ours, double theirs) {
-  const char* name = what.c_str();
+// The median of the runs' figures (the middle one of an odd count).
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void line(const std::string& what, const char* mode, const std::vector<double>& ours,
+          const std::vector<double>& theirs) {
+  std::string name = mode[0] != 0 ? what + " " + mode : what;
+  double o = median(ours), t = median(theirs);
   if (oursonly) {
-    std::printf("%s %s: ours %.3f s\n", name, mode, ours);
+    std::printf("%s: ours %.4f s\n", name.c_str(), o);
     return;
   }
-  std::printf("%s %s: ours %.3f s, sqlite %.3f s, ratio %.2f\n", name, mode, ours, theirs,
-              theirs > 0 ? ours / theirs : 0.0);
+  std::printf("%s: ours %.4f s, sqlite %.4f s, ratio %.2f\n", name.c_str(), o, t,
+              t > 0 ? o / t : 0.0);
+  if (spread) {
+    // The spread, on standard error so the lines above stay as they are.
+    std::vector<double> r;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); i++)
+      if (theirs[i] > 0) r.push_back(ours[i] / theirs[i]);
+    std::sort(r.begin(), r.end());
+    if (!r.empty())
+      std::fprintf(stderr, "%s: ratio min %.2f, median %.2f, max %.2f over %zu runs\n", name.c_str(),
+                   r.front(), r[r.size() / 2], r.back(), r.size());
+  }
+}
+
+// Removes what a run left and writes back every dirty page of the system,
+// so that the next run neither pays for the last one's writes nor finds its
+// files in the way.
+void settle(const std::string& dir) {
+  std::filesystem::remove_all(dir);
+  ::sync();
+}
+
+// The first change of index after an open, at kReopenRecords records: the
+// current record (found through the unique name index) is looked up in the
+// product index, in one of its long runs of equal keys.  Ours: btSetIndex;
+// SQLite: the row's entry in its product index.  The databases are built
+// once without flushes; each run opens them afresh.
+constexpr int kReopenRecords = 1000000;
+
+void runreopen(std::mt19937& rng, const std::string& dir) {
+  std::vector<Company> cs = makecompanies(rng, kReopenRecords);
+  settle(dir);
+  std::filesystem::create_directories(dir);
+  if (chdir(dir.c_str()) != 0) fail("chdir");
+  // A record from the middle of the file whose product key is one of the
+  // long runs (a first word of 8 letters fills the 17 bytes before the
+  // number): some 83,000 equal keys.
+  int target = 0;
+  for (int i = kReopenRecords / 2; i < kReopenRecords && target == 0; i++)
+    if (cs[size_t(i)].product.compare(0, 9, "Electric ") == 0) target = i + 2;
+  std::vector<double> ours, lite;
+  {
+    PosixFileSys fs(false);
+    setfilesys(&fs);
+    KeyDef defs[] = {{0, 20}, {-1, 0}};
+    btCreate("co", kRecLen, defs, 0);
+    DbHandle h = btOpen("co");
+    if (h <= 0 || btAddInx(h, 209, 17, 0) != 1 || btAddInx(h, 240, 15, 0) != 1) fail("create");
+    for (const Company& c : cs)
+      if (btAdd(h, record(c).data()) != 1) fail("add");
+    if (btClose(h) != 1) fail("close");
+    for (int run = 0; run < runs; run++) {
+      h = btOpen("co");
+      if (h <= 0 || btGoto(h, target) != 1) fail("reopen");
+      double t0 = now();
+      if (btSetIndex(h, 1) != 1) fail("index change");
+      ours.push_back(now() - t0);
+      btClose(h);
+    }
+    setfilesys(nullptr);
+  }
+  if (!oursonly) {
+    sqlite3* db;
+    if (sqlite3_open("co.sqlite", &db) != SQLITE_OK) fail("sqlite open");
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "PRAGMA synchronous=OFF");
+    exec(db,
+         "CREATE TABLE company(id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE UNIQUE, "
+         "product TEXT COLLATE NOCASE, sic TEXT COLLATE NOCASE, rec BLOB)");
+    exec(db, "CREATE INDEX byproduct ON company(product)");
+    exec(db, "CREATE INDEX bysic ON company(sic)");
+    sqlite3_stmt* ins = prep(db, "INSERT INTO company VALUES(?,?,?,?,?)");
+    exec(db, "BEGIN");
+    for (int i = 0; i < kReopenRecords; i++) {
+      const Company& c = cs[size_t(i)];
+      std::vector<uint8_t> r = record(c);
+      sqlite3_bind_int(ins, 1, i + 2);
+      sqlite3_bind_text(ins, 2, c.name.substr(0, 20).c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(ins, 3, c.product.substr(0, 17).c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(ins, 4, c.sic.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_blob(ins, 5, r.data(), kRecLen, SQLITE_TRANSIENT);
+      if (sqlite3_step(ins) != SQLITE_DONE) fail("sqlite insert");
+      sqlite3_reset(ins);
+    }
+    exec(db, "COMMIT");
+    sqlite3_finalize(ins);
+    exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    sqlite3_close(db);
+    for (int run = 0; run < runs; run++) {
+      if (sqlite3_open("co.sqlite", &db) != SQLITE_OK) fail("sqlite open");
+      sqlite3_stmt* get = prep(db, "SELECT product, rec FROM company WHERE id=?");
+      sqlite3_stmt* inx =
+          prep(db, "SELECT id FROM company INDEXED BY byproduct WHERE product=? AND id=?");
+      sqlite3_bind_int(get, 1, target);
+      if (sqlite3_step(get) != SQLITE_ROW) fail("sqlite goto");
+      std::string product(reinterpret_cast<const char*>(sqlite3_column_text(get, 0)));
+      double t0 = now();
+      sqlite3_bind_text(inx, 1, product.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int(inx, 2, target);
+      if (sqlite3_step(inx) != SQLITE_ROW) fail("sqlite index change");
+      lite.push_back(now() - t0);
+      sqlite3_finalize(get);
+      sqlite3_finalize(inx);
+      sqlite3_close(db);
+    }
+  }
+  if (chdir("..") != 0) fail("chdir back");
+  settle(dir);
+  line("first index change to product after an open, " + std::to_string(kReopenRecords) +
+           " records",
+       "", ours, lite);
+  std::fflush(stdout);
 }
 
 void usage() {
-  std::fprintf(stderr, "usage: vxbench [--ours] [--nofsync] [records]  (records 100..100000)\n");
+  std::fprintf(stderr,
+               "usage: vxbench [--ours] [--nofsync] [--runs N] [--spread] [records]  (records "
+               "100..1000000, runs 1..9)\n");
   std::exit(2);
 }
 
@@ -434,9 +565,18 @@ int main(int argc, char** argv) {
       nofsynconly = true;
       continue;
     }
+    if (std::strcmp(argv[a], "--spread") == 0) {
+      spread = true;
+      continue;
+    }
+    if (std::strcmp(argv[a], "--runs") == 0 && a + 1 < argc) {
+      runs = std::atoi(argv[++a]);
+      if (runs < 1 || runs > 9) usage();
+      continue;
+    }
     char* end = nullptr;
     long n = std::strtol(argv[a], &end, 10);
-    if (end == argv[a] || *end != 0 || n < 100 || n > 100000) usage();
+    if (end == argv[a] || *end != 0 || n < 100 || n > 1000000) usage();
     kRecords = int(n);
     kFinds = int(n);
     kUpdates = int(n / 10);
@@ -447,7 +587,7 @@ int main(int argc, char** argv) {
   if (chdir(self.c_str()) != 0) fail("chdir to the program's directory");
   std::mt19937 rng(1987);
   Work w;
-  w.companies = makecompanies(rng);
+  w.companies = makecompanies(rng, kRecords);
   for (int i = 0; i < kFinds; i++) {
     const std::string& n = w.companies[rng() % kRecords].name;
     std::string p = n.substr(0, 1 + rng() % 12);
@@ -462,38 +602,62 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kUpdates; i++)
     w.newproducts.push_back("Changed product " + std::to_string(rng() % 150));
 
-  std::string root = "vxbench.work";
-  std::filesystem::remove_all(root);
+  const std::string root = "vxbench.work";
+  settle(root);
   for (bool durable : {false, true}) {
     if (durable && nofsynconly) break;
     const char* mode = durable ? "fsync" : "nofsync";
-    std::string dir = root + "/" + mode;
-    std::filesystem::create_directories(dir);
-    if (chdir(dir.c_str()) != 0) fail("chdir");
-    Times ours = runours(w, durable);
-    Times lite{};
-    if (!oursonly) lite = runsqlite(w, durable);
-    if (chdir("../..") != 0) fail("chdir back");
+    std::vector<Times> ours, lite;
+    // The engines take turns at going first, so neither always meets the
+    // disk as the other left it.
+    for (int run = 0; run < runs; run++) {
+      bool oursfirst = (run + (durable ? 1 : 0)) % 2 == 0;
+      for (int turn = 0; turn < 2; turn++) {
+        bool isours = (turn == 0) == oursfirst;
+        if (!isours && oursonly) continue;
+        settle(root);
+        std::filesystem::create_directories(root);
+        if (chdir(root.c_str()) != 0) fail("chdir");
+        if (isours)
+          ours.push_back(runours(w, durable));
+        else
+          lite.push_back(runsqlite(w, durable));
+        if (chdir("..") != 0) fail("chdir back");
+      }
+    }
+    settle(root);
+    auto col = [](const std::vector<Times>& ts, auto field) {
+      std::vector<double> v;
+      for (const Times& t : ts) v.push_back(field(t));
+      return v;
+    };
+    auto both = [&](const std::string& what, auto field) {
+      line(what, mode, col(ours, field), col(lite, field));
+    };
     std::string recs = std::to_string(kRecords), finds = std::to_string(kFinds);
-    line("add " + recs, mode, ours.add, lite.add);
-    line("find " + finds + " by name prefix", mode, ours.find, lite.find);
-    line("walk by name", mode, ours.walk[0], lite.walk[0]);
-    line("walk by product", mode, ours.walk[1], lite.walk[1]);
-    line("walk by sic", mode, ours.walk[2], lite.walk[2]);
-    line("update " + std::to_string(kUpdates) + " products", mode, ours.update, lite.update);
-    line("delete " + std::to_string(kDeletes), mode, ours.del, lite.del);
+    both("add " + recs, [](const Times& t) { return t.add; });
+    both("find " + finds + " by name prefix", [](const Times& t) { return t.find; });
+    both("walk by name", [](const Times& t) { return t.walk[0]; });
+    both("walk by product", [](const Times& t) { return t.walk[1]; });
+    both("walk by sic", [](const Times& t) { return t.walk[2]; });
+    both("update " + std::to_string(kUpdates) + " products", [](const Times& t) { return t.update; });
+    both("delete " + std::to_string(kDeletes), [](const Times& t) { return t.del; });
+    long ob = ours.front().bytes, lb = oursonly ? 0 : lite.front().bytes;
     if (oursonly)
-      std::printf("file size %s: ours %ld bytes\n", mode, ours.bytes);
+      std::printf("file size %s: ours %ld bytes\n", mode, ob);
     else
-      std::printf("file size %s: ours %ld bytes, sqlite %ld bytes, ratio %.2f\n", mode, ours.bytes,
-                lite.bytes, lite.bytes > 0 ? double(ours.bytes) / double(lite.bytes) : 0.0);
+      std::printf("file size %s: ours %ld bytes, sqlite %ld bytes, ratio %.2f\n", mode, ob, lb,
+                  lb > 0 ? double(ob) / double(lb) : 0.0);
     std::fflush(stdout);
   }
+  if (!nofsynconly) runreopen(rng, root);
   if (!oursonly && !nofsynconly) {
+    settle(root);
+    std::filesystem::create_directories(root);
     if (chdir(root.c_str()) != 0) fail("chdir");
     reportbench(w);
     if (chdir("..") != 0) fail("chdir back");
   }
-  std::filesystem::remove_all(root);
+  settle(root);
   return 0;
 }

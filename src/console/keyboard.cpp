@@ -30,10 +30,19 @@ constexpr KeyEntry kKeyTable[] = {
     {KEY_PGDN, 81, true},     {KEY_PGUP, 73, true},     {KEY_REDRAW, 26, false},
 };
 
+IdleHandler idlehandler = nullptr;
+
+RawKey waitkey() {
+  if (idlehandler != nullptr) idlehandler();
+  return platform().waitkey();
+}
+
 }  // namespace
 
+void ttysetidle(IdleHandler handler) { idlehandler = handler; }
+
 int ttyrawkey() {
-  const RawKey k = platform().waitkey();
+  const RawKey k = waitkey();
   ttyscreen.lastext = k.ch == 0;
   int v = ttyscreen.lastext ? k.scan : k.ch;
   ttyclock();
@@ -44,7 +53,7 @@ int ttyrawkey() {
 bool ttyrawext() { return ttyscreen.lastext; }
 
 int ttybioskey(int& key) {
-  const RawKey k = platform().waitkey();
+  const RawKey k = waitkey();
   if (k.ch != 0) {
     key = k.ch;
     return 1;

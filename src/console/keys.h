@@ -98,6 +98,14 @@ using HotKeyHandler = void (*)(int arg);
 // nothing, for any other code (F2 and Ctrl-Z belong to the console).
 bool ttysethotkey(int code, HotKeyHandler handler);
 
+// Run before every wait for a key from the keyboard (ttyrawkey,
+// ttybioskey): the moment for work that is due once the user is idle, such
+// as the storage making its last sync's headers durable.  Installed by the
+// shell at start-up; nullptr for none.  It must be quick when it has
+// nothing to do, and read no keys.
+using IdleHandler = void (*)();
+void ttysetidle(IdleHandler handler);
+
 // "Press any key" pause: helptopic = helpkey; a "." in COL_CYAN at the cursor
 // (cursor not moved); refresh; one key through ttygetkey.  ESC or Tab sets
 // ttyabort and returns 1; any other key clears ttyabort and returns its code.

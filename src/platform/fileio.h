@@ -96,6 +96,8 @@ class PosixFileSys : public FileSys {
   long readat(int fd, uint64_t offset, void* buf, size_t n) override;
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override;
   int sync(int fd) override;
+  // The flushes run at once on a few threads kept for the purpose.
+  int syncmany(const int* fds, int n) override;
   int close(int fd) override;
   int64_t size(int fd) override;
   int truncate(int fd, uint64_t length) override;

@@ -1,13 +1,19 @@
 // POSIX implementation of the file interface, and the holder of the layer
 // in use.  Every failing call stores errno in vx::errnum right after it.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/errnum.h"
 #include "platform/fileio.h"
@@ -131,6 +137,127 @@ int PosixFileSys::sync(int fd) {
 int FileSys::syncmany(const int* fds, int n) {
   for (int i = 0; i < n; i++)
     if (sync(fds[i]) < 0) return -1;
+  return 0;
+}
+
+namespace {
+
+// The threads that flush several files at once: the device takes the
+// flushes together, so n files cost about one flush rather than n.  The
+// threads are made when first needed and kept for the rest of the process
+// (a thread made per call gains nothing); they take no signals, which
+// stay with the main thread.  The calling thread flushes too, taking jobs
+// from the same list, so a call ends even when no worker gets to run.  In
+// a child made by fork, which has none of the workers, the flushes run one
+// after another.
+class FlushPool {
+ public:
+  static constexpr int kMaxWorkers = 9;
+
+  // fdatasync of each of the n handles; the errno of the first failure in
+  // the given order in *err.  0, or -1.
+  int run(const int* fds, int n, int* err) {
+    if (owner_ != getpid()) {
+      // A child of fork: the workers were not copied into it, and the
+      // pool's locks and condition variables, which they were waiting on,
+      // must not be touched there.  One flush after another.
+      for (int i = 0; i < n; i++) {
+        while (::fdatasync(fds[i]) < 0) {
+          if (errno != EINTR) {
+            *err = errno;
+            return -1;
+          }
+        }
+      }
+      return 0;
+    }
+    std::lock_guard<std::mutex> onecall(call_);
+    std::unique_lock<std::mutex> lock(m_);
+    while (workers_ < n - 1 && workers_ < kMaxWorkers && startworker()) {
+    }
+    jobs_.assign(fds, fds + n);
+    errs_.assign(size_t(n), 0);
+    next_ = 0;
+    left_ = n;
+    work_.notify_all();
+    while (next_ < jobs_.size()) runone(lock);
+    done_.wait(lock, [this] { return left_ == 0; });
+    for (int e : errs_) {
+      if (e != 0) {
+        *err = e;
+        return -1;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  // Takes the next job and does it with the lock released.
+  void runone(std::unique_lock<std::mutex>& lock) {
+    size_t j = next_++;
+    int fd = jobs_[j];
+    lock.unlock();
+    int e = 0;
+    while (::fdatasync(fd) < 0) {
+      if (errno != EINTR) {
+        e = errno;
+        break;
+      }
+    }
+    lock.lock();
+    errs_[j] = e;
+    if (--left_ == 0) done_.notify_all();
+  }
+
+  bool startworker() {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    bool ok = true;
+    try {
+      std::thread([this] { serve(); }).detach();
+      workers_++;
+    } catch (...) {
+      ok = false;  // no more threads: the caller does the rest
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return ok;
+  }
+
+  void serve() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      work_.wait(lock, [this] { return next_ < jobs_.size(); });
+      runone(lock);
+    }
+  }
+
+  std::mutex call_;  // one call at a time
+  std::mutex m_;     // the job list
+  std::condition_variable work_, done_;
+  std::vector<int> jobs_, errs_;
+  size_t next_ = 0;
+  int left_ = 0;
+  int workers_ = 0;
+  const pid_t owner_ = getpid();
+};
+
+// Never destroyed: the detached workers wait on it until the process ends.
+FlushPool& flushpool() {
+  static FlushPool* pool = new FlushPool;
+  return *pool;
+}
+
+}  // namespace
+
+int PosixFileSys::syncmany(const int* fds, int n) {
+  if (!durable_ || n <= 0) return 0;
+  if (n == 1) return sync(fds[0]);
+  int err = 0;
+  if (flushpool().run(fds, n, &err) < 0) {
+    errnum = err;
+    return -1;
+  }
   return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "shell/shellstate.h"
 #include "shell/startopen.h"
 #include "company/companydb.h"
+#include "storage/database.h"
 
 namespace vx {
 
@@ -45,6 +46,8 @@ void statusline() {
 // information window and the dialer (which acts only on the company pages).
 void installhotkeys() {
   ttysethotkey(KEY_HELP, helphotkey);
+  // The headers of the last sync are made durable once the user is idle.
+  ttysetidle([] { btSettle(); });
   ttysethotkey(KEY_INFO, infokey);
   ttysethotkey(KEY_DIAL1, dial);
   ttysethotkey(KEY_DIAL2, dial);

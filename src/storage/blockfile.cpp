@@ -93,7 +93,11 @@ int marklist(BlockFile* const* fs, int n) {
     fds[i] = fs[i]->fd;
   }
   if (filesys().syncmany(fds, n) < 0) return -1;
-  for (int i = 0; i < n; i++) fs[i]->marked = true;
+  for (int i = 0; i < n; i++) {
+    fs[i]->marked = true;
+    // The flush made the header durable: a clear written before is gone.
+    fs[i]->clearpending = false;
+  }
   return 0;
 }
 
@@ -273,8 +277,8 @@ int bfSyncMany(const int* files, int n) {
   // marked nor with changed counts needs nothing.
   FileHeader heads[kMaxFiles];
   bool need[kMaxFiles];
-  int blockfds[kMaxFiles], headfds[kMaxFiles];
-  int nblocks = 0, nheads = 0;
+  int blockfds[kMaxFiles];
+  int nblocks = 0;
   for (int i = 0; i < n; i++) {
     BlockFile* f = fs[i];
     FileHeader& h = heads[i];
@@ -290,20 +294,49 @@ int bfSyncMany(const int* files, int n) {
     h.updating = 0;
     need[i] = f->marked || std::memcmp(&h, &old, sizeof h) != 0;
     if (f->marked) blockfds[nblocks++] = f->fd;
-    if (need[i]) headfds[nheads++] = f->fd;
   }
-  // The blocks first, then the headers that declare them consistent.
+  // The blocks first, then the headers that declare them consistent.  The
+  // headers are not flushed here: the blocks they vouch for are durable,
+  // so whenever a header reaches the disk it tells the truth.  The next
+  // mark of the file flushes it (overwritten by the flag), and bfSettle or
+  // the close makes it durable where no mark comes.
   if (filesys().syncmany(blockfds, nblocks) < 0) return -1;
   bool ok = true;
-  for (int i = 0; i < n && ok; i++)
-    if (need[i] && writeheader(fs[i]->fd, &heads[i]) < 0) ok = false;
-  ok = ok && filesys().syncmany(headfds, nheads) == 0;
-  // Once a header clearing the flag may have reached the file, the flag is
-  // no longer known to be on disk, whether or not the flush said so: the
-  // next block write of these files must set it (and flush it) again.
-  for (int i = 0; i < n; i++)
-    if (need[i]) fs[i]->marked = false;
+  for (int i = 0; i < n; i++) {
+    if (!need[i]) continue;
+    // Once a header clearing the flag may have reached the file, the flag
+    // is no longer known to be on disk: the next block write of the file
+    // must set it (and flush it) again.
+    fs[i]->marked = false;
+    fs[i]->clearpending = true;
+    if (ok && writeheader(fs[i]->fd, &heads[i]) < 0) ok = false;
+  }
   return ok ? 0 : -1;
+}
+
+int bfSettle(const int* files, int n) {
+  if (n < 0 || n > kMaxFiles) return -1;
+  BlockFile* fs[kMaxFiles];
+  int fds[kMaxFiles];
+  int m = 0;
+  for (int i = 0; i < n; i++) {
+    BlockFile* f = bfEntry(files[i]);
+    if (f == nullptr) return -1;
+    if (!f->clearpending) continue;
+    fs[m] = f;
+    fds[m++] = f->fd;
+  }
+  if (filesys().syncmany(fds, m) < 0) return -1;
+  for (int i = 0; i < m; i++) fs[i]->clearpending = false;
+  return 0;
+}
+
+int bfSettleAll() {
+  int files[kMaxFiles];
+  int n = 0;
+  for (int i = 0; i < kMaxFiles; i++)
+    if (table[i].fd >= 0 && table[i].clearpending) files[n++] = i;
+  return bfSettle(files, n);
 }
 
 int bfMarkMany(const int* files, int n) {
@@ -321,7 +354,7 @@ int bfMarkMany(const int* files, int n) {
 int bfClose(int file) {
   BlockFile* f = bfEntry(file);
   if (f == nullptr) return -1;
-  if (bfSync(file) < 0) return -1;
+  if (bfSync(file) < 0 || bfSettle(&file, 1) < 0) return -1;
   if (filesys().close(f->fd) < 0) {
     // The descriptor is gone whatever close said; the data was synced.
     *f = BlockFile{};
@@ -471,6 +504,21 @@ int bfWrite(int file, uint32_t n, const void* buf) {
   if (n > f->ondisk) f->ondisk = n;
   keepcopy(*f, n, buf);
   return f->blocksize;
+}
+
+int bfWriteChange(int file, uint32_t n, const void* old, const void* buf) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr || f->kind != kKindRecord || n > f->ondisk) return bfWrite(file, n, buf);
+  if (f->readonly || n < 1 || n > f->maxblock) return 0;
+  const uint8_t* a = static_cast<const uint8_t*>(old);
+  const uint8_t* b = static_cast<const uint8_t*>(buf);
+  int from = 0, to = f->blocksize;
+  while (from < to && a[from] == b[from]) from++;
+  while (to > from && a[to - 1] == b[to - 1]) to--;
+  if (from == to) return f->blocksize;
+  if (!f->marked && bfMarkUpdate(*f) < 0) return 0;
+  long r = filesys().writeat(f->fd, blockoffset(*f, n) + uint64_t(from), b + from, size_t(to - from));
+  return r == to - from ? f->blocksize : 0;
 }
 
 uint32_t bfCount(int file) {

@@ -26,14 +26,19 @@
 // Durability.  The first block write after an open or a sync first writes
 // the header with the update-in-progress flag set and makes it durable;
 // only then the block goes out.  bfSync makes the blocks durable, then
-// writes the header with the flag cleared and makes that durable too.  So a
-// file on disk is either marked "in update" or holds a consistent state as
-// of its last sync, and bfOpen refuses a marked file.
+// writes the header with the flag cleared.  That header is made durable by
+// the next mark of the file (which overwrites it and flushes), by
+// bfSettle, or by the close, whichever comes first; until then the disk
+// holds either it or the flag, and either tells the truth.  So a file on
+// disk is either marked "in update" or holds a consistent state as of its
+// last sync, and bfOpen refuses a marked file.  After bfSync the data is
+// durable; after bfSettle or the close the file also opens after a crash.
 //
 // Failures of the file layer leave their reason in vx::errnum.
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +55,7 @@ struct BlockFile {
   int kind = 0;
   int blocksize = 0;
   bool marked = false;   // the flag has been set on disk since open or sync
+  bool clearpending = false;  // a header clearing the flag written, not flushed
   bool readonly = false; // opened by bfOpenRead: nothing is ever written
   uint32_t inuse = 0;    // blocks in use
   uint32_t nkeys = 0;
@@ -71,10 +77,13 @@ struct BlockFile {
   uint8_t curkey[21] = {};
   char name[kPathMax + 1] = {};
   uint64_t openid = 0;   // the copies of its blocks belong to this number
-  // An index with duplicates: serialof[r] is the serial last seen with
-  // record r (0: none seen).  Only a hint: the index finds the entry by it
+  // An index with duplicates: serialof[r] is 1 + the serial last seen with
+  // record r (0: none seen; the first key of an empty index has serial 0).  Only a hint: the index finds the entry by it
   // and trusts it only when the entry it finds belongs to record r.
   std::vector<uint32_t> serialof;
+  // The runs of equal keys (compared part, upper-cased) whose serials have
+  // all been noted in serialof since the open.
+  std::set<std::string> filledruns;
 };
 
 // The entry of an open file, or nullptr for a number out of range or a
@@ -103,8 +112,9 @@ int bfOpenRead(const char* path);
 // wrong with the header; "" after a success.
 const std::string& bfOpenError();
 
-// Syncs and closes.  Returns 0; -1 when the sync or the close fails (the
-// entry is then left open, with its state).
+// Syncs, settles and closes.  Returns 0; -1 when the sync, the flush of
+// its header or the close fails (the entry is then left open, with its
+// state).
 int bfClose(int file);
 
 // Closes without syncing: the file's cached pages are dropped and the
@@ -114,17 +124,25 @@ int bfDrop(int file);
 
 // Writes out the cache (index files), rewrites a free block bfUnalloc could
 // not, cuts reserved blocks past the last one in use or free, then writes
-// the header with the flag cleared, durably (see above).  Returns 0, or -1.
+// the header with the flag cleared, after the blocks are durable (see
+// above: the header itself is flushed later).  Returns 0, or -1.
 int bfSync(int file);
 
 // bfSync of n files (at most 10) at once: the cache is written out once,
 // the blocks of every file are made durable together, then every header
-// is written and the headers are made durable together.  Each file keeps
-// the order of its own writes as bfSync does; the flushes of different
-// files may overlap.  Returns 0; -1 for a bad file number, or when a write
-// or a flush fails (then the files whose headers were not made durable
-// stay marked).
+// is written.  Each file keeps the order of its own writes as bfSync does;
+// the flushes of different files may overlap.  Returns 0; -1 for a bad
+// file number, or when a write or a flush fails (then the files whose
+// headers were not written stay marked).
 int bfSyncMany(const int* files, int n);
+
+// Makes durable, with one flush for them all, the headers a sync of the n
+// files (at most 10) wrote and no mark has flushed since, so that the
+// files open after a crash.  Files with none need nothing.  Returns 0; -1
+// for a bad file number or a failed flush (those headers stay pending).
+int bfSettle(const int* files, int n);
+// bfSettle of every open file.
+int bfSettleAll();
 
 // Sets the update-in-progress flag of each of the n files (at most 10)
 // not yet marked, durably, with one flush for them all: a caller about to
@@ -163,6 +181,15 @@ int bfFree(int file, uint32_t n);
 // of the file cuts it back to the whole blocks it had.
 int bfRead(int file, uint32_t n, void* buf);
 int bfWrite(int file, uint32_t n, const void* buf);
+
+// bfWrite of a record block whose bytes in the file are `old`: only the
+// bytes from the first to the last that differ are written, so a change
+// of a few fields dirties the pages they lie in rather than the whole
+// record's.  Nothing is written when nothing differs.  For index files and
+// blocks not yet in the file, bfWrite.  Returns the block size, or 0 (the
+// block then holds old, buf or a mix of them, as after a failed bfWrite).
+// REQUIRES: old holds exactly what block n holds in the file.
+int bfWriteChange(int file, uint32_t n, const void* old, const void* buf);
 
 // Record file: blocks in use; index file: number of keys.  0 for a bad
 // file number (as the three below).

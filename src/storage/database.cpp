@@ -235,7 +235,8 @@ int btClose(DbHandle h) {
   // All files synced together first; a file this could not sync is tried
   // again on its own as it is closed.
   int files[1 + kMaxIndexes];
-  bfSyncMany(files, allfiles(*db, files));
+  int n = allfiles(*db, files);
+  if (bfSyncMany(files, n) == 0) bfSettle(files, n);
   bool ok = true;
   closefiles(*db, &ok);
   *db = Database{};
@@ -249,6 +250,8 @@ int btSync(DbHandle h) {
   int n = allfiles(*db, files);
   return bfSyncMany(files, n) < 0 ? 0 : 1;
 }
+
+int btSettle() { return bfSettleAll() < 0 ? 0 : 1; }
 
 int32_t btCount(DbHandle h) {
   Database* db = btEntry(h);
@@ -363,7 +366,13 @@ int btUpdate(DbHandle h, const void* record) {
     }
     inserted = k + 1;
   }
-  if (bfWrite(db->recfile, uint32_t(q), rec) == 0) return undo();
+  // The record buffer holds what the file holds (read or written by the
+  // last move or change), so only the changed bytes go out.
+  if (bfWriteChange(db->recfile, uint32_t(q), db->recbuf.data(), rec) == 0) {
+    // What the block holds now is not known: the undo reads it again.
+    db->currec = 0;
+    return undo();
+  }
   std::memcpy(db->recbuf.data(), rec, size_t(db->reclen));
   return 1;
 }

@@ -13,7 +13,7 @@
 //
 // Changes go to the files at once (records) or through a small write-back
 // node cache (index nodes); btSync writes everything out and makes it
-// durable.  A file changed after its last sync carries an update-in-progress
+// durable (btSettle below).  A file changed after its last sync carries an update-in-progress
 // flag on disk and is refused by btOpen until it is restored.
 //
 // Every operation that takes a handle first checks it: a handle outside
@@ -71,9 +71,18 @@ const std::string& btOpenError();
 // the same, and that file stays marked as in update on disk).
 int btClose(DbHandle h);
 
-// Writes out every cached change and the file headers, durably.
-// Returns 1, or 0 as soon as one file cannot be synced.
+// Writes out every cached change, durably, and the file headers, which
+// reach the disk durably by the next change, btSettle or the close: a crash
+// before then may leave a file marked as in update, never one that claims
+// what is not on disk.  Returns 1, or 0 as soon as one file cannot be
+// synced.
 int btSync(DbHandle h);
+
+// Makes durable the headers that syncs of any open database wrote and no
+// later change has flushed, with one flush for them all, so that the files
+// open after a crash.  Cheap when there are none: for a moment the user
+// is idle, such as a wait for a key.  Returns 1, or 0 when a flush fails.
+int btSettle();
 
 // Number of records: the record file's blocks in use less the description
 // record (never negative).  -1 only for a bad handle.  Whether the indexes

@@ -14,9 +14,11 @@
 #include "storage/index.h"
 
 #include <cstring>
+#include <string>
 
 #include "storage/blockfile.h"
 #include "storage/node.h"
+#include "storage/pagecache.h"
 
 namespace vx {
 
@@ -92,7 +94,7 @@ void bsearch(IndexNode& N, int* mid, int* hi, int* r) {
 void remember(uint32_t rec, const uint8_t* key) {
   if (cur->dupflag == 0 || rec == 0 || rec > kMaxNum24) return;
   if (rec >= cur->serialof.size()) cur->serialof.resize(size_t(rec) + 1, 0);
-  cur->serialof[rec] = get24(key + cmplen);
+  cur->serialof[rec] = get24(key + cmplen) + 1;
 }
 
 // Puts entry e under the cursor and into out; returns its record.
@@ -466,12 +468,14 @@ int64_t ixFind(int file, const uint8_t* key) {
   return keycmp(cmplen, out, key) == 0 ? r : 0;
 }
 
+namespace {
+
 // The entry (key, rec) by the serial last seen with rec, when that entry is
 // still there: rec with the cursor on it, else 0 (cursor anywhere).
 int64_t findbyserial(const uint8_t* key, uint32_t rec) {
   if (cur->dupflag == 0 || cur->nkeys == 0 || rec >= cur->serialof.size()) return 0;
-  uint32_t serial = cur->serialof[rec];
-  if (serial == 0) return 0;
+  if (cur->serialof[rec] == 0) return 0;
+  uint32_t serial = cur->serialof[rec] - 1;
   uint8_t k[kKeyMax + 1] = {};
   std::memcpy(k, key, size_t(cmplen));
   put24(k + cmplen, serial);
@@ -484,19 +488,67 @@ int64_t findbyserial(const uint8_t* key, uint32_t rec) {
   return rec;
 }
 
-int64_t ixFindPair(int file, const uint8_t* key, uint32_t rec) {
-  if (use(file) && findbyserial(key, rec) == int64_t(rec)) return rec;
-  int64_t r = ixFind(file, key);
-  if (r <= 0) return 0;
-  if (cur->dupflag == 0) return r == rec ? r : 0;
-  int64_t prev = r;
-  uint8_t out[kKeyMax + 1];
-  while (r != rec) {
-    r = ixNext(file, out);
-    if (r <= 0 || keycmp(cmplen, out, key) != 0 || r == prev) return 0;
-    prev = r;
+// The compared part of key as the comparison sees it (a-z upper-cased, cut
+// at the first zero): the name of its run of equal keys.
+std::string runname(const uint8_t* key) {
+  std::string s;
+  for (int i = 0; i < cmplen && key[i] != 0; i++)
+    s.push_back(key[i] >= 'a' && key[i] <= 'z' ? char(key[i] - ('a' - 'A')) : char(key[i]));
+  return s;
+}
+
+// Notes the serial of every entry equal to key in the subtree of node n,
+// in one pass that reads each node of the run's range once.  Child i of a
+// node holds the keys between entries i - 1 and i, so only the children
+// whose range can hold key are entered.  *budget bounds the nodes visited
+// (the nodes in use), so that a damaged tree whose children meet again
+// cannot make the pass run on.  0, or -1 (a failed read, damage).
+int fillnode(uint32_t n, const uint8_t* key, int level, uint32_t* budget) {
+  if (level > kMaxDepth || *budget == 0) return -1;
+  (*budget)--;
+  const uint8_t* p = pageGet(curfile, n);
+  if (p == nullptr) return -1;
+  // A copy: the children's reads may take the page for another node.
+  uint8_t b[kMaxNodeSize];
+  std::memcpy(b, p, size_t(cur->blocksize));
+  int count = int8_t(b[0]);
+  if (count < 1 || count > kNodeKeys) return -1;
+  for (int i = 0; i <= count; i++) {
+    const uint8_t* below = i > 0 ? b + nodeentryoff(klen, i - 1) : nullptr;
+    const uint8_t* above = i < count ? b + nodeentryoff(klen, i) : nullptr;
+    uint32_t child = below == nullptr ? get24(b + 1) : get24(below + klen);
+    if (child != 0 && (below == nullptr || keycmp(cmplen, below, key) <= 0) &&
+        (above == nullptr || keycmp(cmplen, above, key) >= 0) &&
+        fillnode(child, key, level + 1, budget) < 0)
+      return -1;
+    if (above == nullptr) break;
+    int c = keycmp(cmplen, above, key);
+    if (c > 0) break;
+    if (c == 0) remember(get24(above + klen + 3), above);
   }
-  return r;
+  return 0;
+}
+
+}  // namespace
+
+int64_t ixFindPair(int file, const uint8_t* key, uint32_t rec) {
+  if (!use(file)) return 0;
+  if (findbyserial(key, rec) == int64_t(rec)) return rec;
+  if (cur->dupflag == 0) {
+    int64_t r = ixFind(file, key);
+    return r == rec ? r : 0;
+  }
+  // The first lookup in a run of equal keys since the open notes the
+  // serial of every entry of the run; from then on the serial of each of
+  // its entries is known (every insert notes its own), so the entry of rec
+  // is found by its serial or is not there.  Each run is walked at most
+  // once per open.
+  std::string run = runname(key);
+  if (cur->filledruns.count(run) != 0 || cur->root == 0) return 0;
+  uint32_t budget = cur->inuse + 1;
+  if (fillnode(cur->root, key, 1, &budget) < 0) return 0;
+  cur->filledruns.insert(run);
+  return findbyserial(key, rec) == int64_t(rec) ? rec : 0;
 }
 
 int64_t ixSeek(int file, const uint8_t* key, uint8_t* out) {

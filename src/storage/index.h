@@ -49,7 +49,9 @@ int64_t ixFind(int file, const uint8_t* key);
 // rec when the entry (key, rec) exists (the cursor is then on it), else 0
 // (failures included).  With duplicates the entry is looked up by the
 // serial last seen with rec (BlockFile::serialof) when that one is still
-// rec's; otherwise the equal keys are walked in order.
+// rec's.  The first lookup in a run of equal keys after an open that does
+// not find it so notes the serials of the whole run in one pass; once a
+// run has been so filled, an entry not found by its serial is not there.
 int64_t ixFindPair(int file, const uint8_t* key, uint32_t rec);
 
 // The first key not less than key, or the last key when all are less.

@@ -1,8 +1,10 @@
 // The order of writes and flushes that durability rests on, seen through a
 // file layer that records every call: a block is written only after the
 // header with the update-in-progress flag is durable; a header clearing
-// the flag is written only after the blocks are durable, and is itself
-// durable when btSync returns; files with nothing to sync get no flush.
+// the flag is written only after the blocks are durable; when btSync
+// returns every block is durable, and the header clearing the flag is
+// durable once the next mark, btSettle or the close has flushed it; files
+// with nothing to sync get no flush.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,8 +47,16 @@ class OrderCheck : public ForwardFileSys {
     if (fd >= 0) files[fd] = FileState{path};
     return fd;
   }
+  // Every write: file, offset, length.
+  struct Write {
+    std::string name;
+    uint64_t offset;
+    size_t n;
+  };
+  std::vector<Write> writes;
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override {
     FileState& f = files[fd];
+    writes.push_back(Write{f.name, offset, n});
     if (offset == 0 && n == size_t(kHeaderSize)) {
       f.headerwrites++;
       bool flag = get16le(static_cast<const uint8_t*>(buf) + 89) != 0;
@@ -80,7 +90,12 @@ class OrderCheck : public ForwardFileSys {
   // When above 0: the failsyncmany-th call of syncmany from now fails.
   int failsyncmany = 0;
 
-  // After a successful sync every file is consistent on the device.
+  // After a successful sync every block is on the device.
+  void expectsynced(const std::string& when) {
+    for (auto& [fd, f] : files) EXPECT_FALSE(f.blocksdirty) << f.name << " has unflushed blocks " << when;
+  }
+  // After a successful sync and settle every file is consistent on the
+  // device.
   void expectclean(const std::string& when) {
     for (auto& [fd, f] : files) {
       EXPECT_FALSE(f.flagdurable || f.flagwritten) << f.name << " still marked " << when;
@@ -123,6 +138,8 @@ class Durability : public StorageTest {
   }
   void sync(const std::string& when) {
     ASSERT_EQ(btSync(h), 1) << when;
+    check.expectsynced(when);
+    ASSERT_EQ(btSettle(), 1) << when;
     check.expectclean(when);
     EXPECT_TRUE(check.faults.empty()) << check.faults.front() << " (" << when << ")";
   }
@@ -158,22 +175,104 @@ TEST_F(Durability, AddUpdateDeleteKeepTheOrderOfWritesAndFlushes) {
   EXPECT_TRUE(check.faults.empty());
 }
 
-// A sync whose flush of the headers fails leaves headers clearing the flag
-// in the files, on the device or not: the blocks written after it must be
-// guarded by a flag set and flushed again, or a crash would leave a file
-// that reads as consistent and is not.
+// A sync writes the headers clearing the flag without flushing them: the
+// next change flushes each one as it sets the flag again, and the settle or
+// the close flushes those no change came to.  So a cycle of adds costs two
+// flushes a file, and the order holds at every step.
+TEST_F(Durability, TheHeadersOfASyncAreFlushedByTheNextMarkOrTheSettle) {
+  for (int i = 0; i < 10; i++) ASSERT_EQ(btAdd(h, firm(i, "Steel").data()), 1);
+  sync("after the first adds");
+  for (int cycle = 0; cycle < 5; cycle++) {
+    check.resetcounts();
+    for (int i = 0; i < 20; i++) ASSERT_EQ(btAdd(h, firm(100 + cycle * 20 + i, "Paper").data()), 1);
+    ASSERT_EQ(btSync(h), 1);
+    check.expectsynced("after a cycle of adds");
+    for (const char* file : {"co.dt", "co.nx0", "co.nx1", "co.nx2"}) {
+      FileState& f = check.byname(file);
+      EXPECT_EQ(f.syncs, 2) << file << ": the mark and the blocks";
+      EXPECT_EQ(f.headerwrites, 2) << file;
+      EXPECT_TRUE(f.cleardirty) << file << ": its header waits for the next flush";
+    }
+  }
+  EXPECT_TRUE(check.faults.empty()) << check.faults.front();
+  // An update touches two of the files: the others' headers wait for the
+  // settle, which flushes only them.
+  ASSERT_EQ(btGoto(h, 12), 1);
+  ASSERT_EQ(btUpdate(h, firm(100, "Glass").data()), 1);
+  EXPECT_FALSE(check.byname("co.dt").cleardirty);
+  EXPECT_FALSE(check.byname("co.nx1").cleardirty);
+  EXPECT_TRUE(check.byname("co.nx0").cleardirty);
+  check.resetcounts();
+  ASSERT_EQ(btSettle(), 1);
+  EXPECT_EQ(check.byname("co.dt").syncs, 0) << "marked, its header is durable";
+  EXPECT_EQ(check.byname("co.nx0").syncs, 1);
+  EXPECT_EQ(check.byname("co.nx2").syncs, 1);
+  ASSERT_EQ(btSync(h), 1);
+  EXPECT_TRUE(check.byname("co.nx1").cleardirty);
+  // The close leaves every file consistent on the device.
+  EXPECT_EQ(btCheck(h), "");
+  ASSERT_EQ(btClose(h), 1);
+  h = 0;
+  check.expectclean("after the close");
+  EXPECT_TRUE(check.faults.empty()) << check.faults.front();
+}
+
+// An update writes only the bytes of the record that change; one that
+// changes nothing writes nothing to the record file.
+TEST_F(Durability, AnUpdateWritesOnlyTheChangedBytesOfTheRecord) {
+  ASSERT_EQ(btAdd(h, firm(1, "Steel").data()), 1);
+  ASSERT_EQ(btAdd(h, firm(2, "Steel").data()), 1);
+  sync("after the adds");
+  ASSERT_EQ(btGoto(h, 3), 1);
+  check.writes.clear();
+  ASSERT_EQ(btUpdate(h, firm(2, "Paper").data()), 1);
+  std::vector<OrderCheck::Write> dt;
+  for (const auto& w : check.writes)
+    if (w.name == "co.dt" && w.offset != 0) dt.push_back(w);
+  ASSERT_EQ(dt.size(), 1u);
+  const uint64_t start = uint64_t(kHeaderSize) + 2 * uint64_t(kRecLen);  // record 3
+  EXPECT_GE(dt[0].offset, start + kProdOff);
+  EXPECT_LE(dt[0].offset + dt[0].n, start + kProdOff + kProdLen);
+  check.writes.clear();
+  ASSERT_EQ(btUpdate(h, firm(2, "Paper").data()), 1);
+  for (const auto& w : check.writes) EXPECT_NE(w.name, "co.dt") << "nothing changed";
+  sync("after the updates");
+  ASSERT_EQ(btClose(h), 1);
+  h = btOpen("co");
+  ASSERT_GT(h, 0);
+  std::vector<uint8_t> got(kRecLen);
+  ASSERT_EQ(btGoto(h, 3), 1);
+  ASSERT_EQ(btCurrent(h, got.data()), 3);
+  EXPECT_EQ(got, firm(2, "Paper"));
+  EXPECT_EQ(btCheck(h), "");
+}
+
+// A flush of the headers that fails leaves headers clearing the flag in the
+// files, on the device or not: the blocks written after it must be guarded
+// by a flag set and flushed again, or a crash would leave a file that reads
+// as consistent and is not; and the headers stay due for the next settle.
 TEST_F(Durability, AFailedFlushOfTheHeadersIsFollowedByANewFlag) {
   ASSERT_EQ(btAdd(h, firm(1, "Steel").data()), 1);
   sync("after the first add");
   ASSERT_EQ(btAdd(h, firm(2, "Paper").data()), 1);
-  check.failsyncmany = 2;  // the blocks' flush passes, the headers' fails
-  EXPECT_EQ(btSync(h), 0);
+  ASSERT_EQ(btSync(h), 1);
+  check.failsyncmany = 1;
+  EXPECT_EQ(btSettle(), 0);
   EXPECT_EQ(check.failsyncmany, 0) << "the headers were flushed in a call of their own";
+  EXPECT_TRUE(check.byname("co.nx0").cleardirty);
   EXPECT_TRUE(check.faults.empty());
   ASSERT_EQ(btAdd(h, firm(3, "Glass").data()), 1);
   EXPECT_TRUE(check.faults.empty()) << check.faults.front();
-  sync("after the add that followed the failed sync");
+  sync("after the add that followed the failed flush");
   EXPECT_EQ(btCheck(h), "");
+  // A settle that failed is tried again by the next one.
+  ASSERT_EQ(btGoto(h, 2), 1);
+  ASSERT_EQ(btUpdate(h, firm(1, "Paper").data()), 1);
+  ASSERT_EQ(btSync(h), 1);
+  check.failsyncmany = 1;
+  EXPECT_EQ(btSettle(), 0);
+  ASSERT_EQ(btSettle(), 1);
+  check.expectclean("after a second settle");
 }
 
 TEST_F(Durability, OnlyFilesWithChangesAreFlushed) {
