@@ -229,7 +229,12 @@ TEST_F(Termcheck, WhereTheDescriptionLacksKeysTheCommonSequencesStillWork) {
 
 TEST_F(Termcheck, ScreenShowsTextAndBoxesWhereTheyBelong) {
   open("tmux-256color");
-  const std::vector<std::string> s = press({"z"});  // a key read draws the clock
+  press({"z"});  // a key read draws the clock
+  // The clock may reach the terminal a moment after the key count does.
+  const std::regex clock("status {67}[01][0-9]:[0-5][0-9][ap]m");
+  std::vector<std::string> s;
+  tmux_.waitscreen(
+      "t", [&](const auto& sc) { return std::regex_match(row(sc, 24), clock); }, &s);
   EXPECT_EQ(row(s, 0), std::string(kTitle) + std::string(57, ' ') + "#");
   EXPECT_EQ(row(s, 2),
             "colours: 00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21");
@@ -243,8 +248,7 @@ TEST_F(Termcheck, ScreenShowsTextAndBoxesWhereTheyBelong) {
   EXPECT_EQ(row(s, 11), "         └──┴──┘   ╚══╩══╝");
   EXPECT_EQ(row(s, 13), "code:    122");
   EXPECT_EQ(row(s, 23), "message line");
-  EXPECT_TRUE(std::regex_match(row(s, 24), std::regex("status {67}[01][0-9]:[0-5][0-9][ap]m")))
-      << row(s, 24);
+  EXPECT_TRUE(std::regex_match(row(s, 24), clock)) << row(s, 24);
   for (int r : {1, 4, 6, 12, 16, 17, 22}) EXPECT_EQ(row(s, r), "") << "row " << r;
   // termcheck leaves the cursor at row 14, column 1
   EXPECT_EQ(tmux_.format("t", "#{cursor_y},#{cursor_x}"), "13,0");
