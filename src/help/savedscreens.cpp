@@ -78,12 +78,17 @@ void savedprint(int attr) {
     ttyrefresh();
   }
   emitopen(nullptr, 80, 66, 60);
-  char piece[256];
+  char piece[255];
   for (uint64_t at = 0;;) {
     const long n = filesys().readat(savedfile, at, piece, 255);
-    if (n <= 0) break;
-    piece[n] = 0;
-    emitputs(piece);
+    if (n < 0) {
+      ttyerror();
+      ttyprintf(colour(COL_LRED), "screen.sav: %s", errtext());
+      break;
+    }
+    if (n == 0) break;
+    // Byte by byte: a zero byte in the file must not end the piece.
+    for (long i = 0; i < n; ++i) emitputc(static_cast<unsigned char>(piece[i]));
     at += static_cast<uint64_t>(n);
     if (ttystopcheck()) break;
   }

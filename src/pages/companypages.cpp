@@ -9,6 +9,7 @@
 #include "pages/header.h"
 #include "pages/pages.h"
 #include "settings/settingsheader.h"
+#include "settings/settingsrange.h"
 
 namespace vx {
 
@@ -19,7 +20,7 @@ void companypages(void (*keybar)(int form)) {
   allcodes = 0;
   const BrowseDesc desc = {
       &curcompany,       sizeof curcompany, dbhandle, hdradd, hdrdelete, hdrindex, hdrfind,
-      kCompanyPageNames, companypagetable,  [] { return static_cast<int>(settings.syncfreq); },
+      kCompanyPageNames, companypagetable,  settingssyncfreq,
   };
   browse(desc);
   allcodes = 1;

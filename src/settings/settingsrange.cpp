@@ -70,6 +70,11 @@ std::vector<std::string> settingsstrays(const SettingsHeader& s) {
   return out;
 }
 
+int settingssyncfreq() {
+  const int v = settings.syncfreq;
+  return v >= 1 && v <= 20 ? v : 5;
+}
+
 int settingsmend(SettingsHeader& s) {
   int n = 0;
   for (const NumberRange& r : kNumbers) {

@@ -32,4 +32,10 @@ std::vector<std::string> settingsstrays(const SettingsHeader& s);
 // without its zero gets one in its last byte).  Returns how many were set.
 int settingsmend(SettingsHeader& s);
 
+// The sync frequency in force: settings.syncfreq when it is within 1-20,
+// else the default 5.  A re-read of the file (the parameter pages and the
+// codes screen read the block again) can bring back a value start-up
+// mended; the browser asks here, so such a value never stops its flushes.
+int settingssyncfreq();
+
 }  // namespace vx
