@@ -91,6 +91,18 @@ int ttygetkey();
 // Owned here because the dial handlers, above the pages, read it.
 extern int dialok;
 
+// Runs edit with the dial keys off, then puts dialok back: an edit routine
+// holds typed but unsaved fields in the company buffer, which a logged
+// call would otherwise write to the database.
+template <int (*edit)()>
+int withoutdial() {
+  const int saved = dialok;
+  dialok = 0;
+  const int result = edit();
+  dialok = saved;
+  return result;
+}
+
 // Hot-key handlers installed by the upper layers at start-up.
 using HotKeyHandler = void (*)(int arg);
 // Installs handler (nullptr empties the slot) for code, one of KEY_HELP,

@@ -19,7 +19,7 @@ void companypages(void (*keybar)(int form)) {
   keybar(1);
   allcodes = 0;
   const BrowseDesc desc = {
-      &curcompany,       sizeof curcompany, dbhandle, hdradd, hdrdelete, hdrindex, hdrfind,
+      &curcompany,       sizeof curcompany, dbhandle, withoutdial<hdradd>, hdrdelete, hdrindex, hdrfind,
       kCompanyPageNames, companypagetable,  settingssyncfreq,
   };
   browse(desc);

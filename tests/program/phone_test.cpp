@@ -195,6 +195,24 @@ TEST_F(PhoneTest, AtTheMainMenuAndOnAnEmptyDatabaseTheKeysOnlyRingTheBell) {
   }
 }
 
+// While a page is being edited the buffer holds what was typed but not
+// saved: the dial keys only ring the bell, so no call writes it to disk.
+TEST_F(PhoneTest, DialKeysWhileAPageIsEditedOnlyRingTheBell) {
+  installwith({firm("Acme Tools", "555-1234")}, modem());
+  const std::string before = readfile("veldrix.dt");
+  const int start = bells();
+  keys({kPastIntro, kPages, "a\rDover Mills\r", kF9, kF3, kEsc, "n", kEsc});
+  EXPECT_FALSE(run());
+  EXPECT_GE(bells(), start + 2);
+  EXPECT_FALSE(evershown(24, "Incoming"));
+  EXPECT_FALSE(evershown(24, "Dialing"));
+  EXPECT_TRUE(p.serialparams_.empty());
+  vx::shellclose();
+  const vx::CompanyRecord r = ondisk("Acme Tools");
+  EXPECT_EQ(+r.calls[0].when, 0u);
+  EXPECT_EQ(readfile("veldrix.dt"), before) << "nothing was written";
+}
+
 TEST_F(PhoneTest, DialCommandGetsTheDialStringInsteadOfTheModem) {
   const std::string cmd = (dir.path() / "softphone").string();
   {
