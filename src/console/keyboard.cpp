@@ -33,6 +33,7 @@ constexpr KeyEntry kKeyTable[] = {
 }  // namespace
 
 int ttyrawkey() {
+  ttyidlewait();
   const RawKey k = platform().waitkey();
   ttyscreen.lastext = k.ch == 0;
   int v = ttyscreen.lastext ? k.scan : k.ch;
