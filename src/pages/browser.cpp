@@ -78,9 +78,10 @@ class Browser {
 // The innermost browser running now; the others are reached by outer().
 Browser* active = nullptr;
 
-// Flushes the changes counted in m.bchanges of handle h.  A closed handle
-// has nothing left to flush (its close synced it).  Returns true when
-// changes are left.
+// Flushes database h when bchanges counts changes since its last flush,
+// and starts the count again.  A closed handle has nothing left to flush
+// (its close synced it).  Returns true when changes are left (the sync
+// failed: the next idle spell tries again).
 bool flushcount(DbHandle h, int& bchanges) {
   if (bchanges <= 0) return false;
   if (btSync(h) != 0) bchanges = 0;
