@@ -47,6 +47,27 @@ int demofill(DbHandle h, SettingsHeader& s);
 // ends with a piece of a block (a write cut short), else "".  Reads only.
 std::string tailproblem(const std::string& name);
 
+// The locks a command takes on the installation in the current folder,
+// held to the end of the process (adminlock.cpp).  writes: exclusive locks
+// (init, reindex, recover, import), else shared ones (check, export, find):
+// readers run side by side, a writer alone, and none beside the program.
+// First the folder itself is locked (only this tool does that), then, when
+// files is set, every settings and database file that exists (dbLock, as
+// the program does).  It never waits.  Locks an earlier call took are
+// given up first (also those of lockincoming).  Returns "" when all is
+// held; else the line to print, with nothing held:
+//   kAdminWorking    another command of this tool holds the folder;
+//   kProgramRunning  the files are locked: the program is running there.
+std::string lockinstallation(bool writes, bool files = true);
+extern const char* const kProgramRunning;  // "veldrix is already running in this folder"
+extern const char* const kAdminWorking;    // "another veldrix-admin is working in this folder"
+
+// Locks (exclusively) the new file at path before it is renamed over a
+// database file, so that the name is never unlocked while the command
+// runs; held to the end of the process.  Returns "", or the reason it could
+// not (a file system without locks is no reason).
+std::string lockincoming(const std::string& path);
+
 // Directory that holds the running executable ("" when unknown).
 std::string exedir();
 

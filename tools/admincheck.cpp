@@ -20,7 +20,6 @@
 #include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "settings/settingsrange.h"
-#include "storage/dblock.h"
 
 namespace vx::admin {
 namespace {
@@ -143,9 +142,11 @@ int runcheck(const std::vector<std::string>& args) {
     std::fprintf(stderr, "veldrix-admin: cannot enter %s: %s\n", dir.c_str(), std::strerror(errno));
     return kFailed;
   }
-  // A shared lock: other checks may run, a running program may not.
-  if (!dbLock(kBase, false)) {
-    std::printf("veldrix is already running in this folder\n");
+  // Shared locks: other checks may run, a running program or a command
+  // that writes may not.
+  const std::string busy = lockinstallation(false);
+  if (!busy.empty()) {
+    std::printf("%s\n", busy.c_str());
     return kFailed;
   }
   int problems = checksettings();

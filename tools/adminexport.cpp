@@ -59,7 +59,7 @@ int runexport(const std::vector<std::string>& args) {
     return kUsage;
   }
   std::string why;
-  DbHandle h = openinstallation(dir, &why);
+  DbHandle h = openinstallation(dir, &why, false);
   if (h == 0) {
     std::fprintf(stderr, "veldrix-admin: %s\n", why.c_str());
     return kFailed;

@@ -37,7 +37,7 @@ int runfind(const std::vector<std::string>& args) {
   }
   needle = folded(needle);
   std::string why;
-  DbHandle h = openinstallation(args.size() > 1 ? args[1] : ".", &why);
+  DbHandle h = openinstallation(args.size() > 1 ? args[1] : ".", &why, false);
   if (h == 0) {
     std::fprintf(stderr, "veldrix-admin: %s\n", why.c_str());
     return kFailed;

@@ -118,7 +118,7 @@ int runimport(const std::vector<std::string>& args) {
     return kFailed;
   }
 
-  DbHandle h = openinstallation(dir, &why);
+  DbHandle h = openinstallation(dir, &why, true);
   if (h == 0) {
     std::fprintf(stderr, "veldrix-admin: %s\n", why.c_str());
     return kFailed;

@@ -160,6 +160,10 @@ int runinit(const std::vector<std::string>& args) {
   fs::create_directories(dir, ec);
   if (ec) return undofail(made, "cannot make " + dir + ": " + ec.message());
   if (::chdir(dir.c_str()) != 0) return undofail(made, "cannot enter " + dir + ": " + std::strerror(errno));
+  // The folder alone: the files are not there yet, and the program cannot
+  // start before the settings, written last, are.
+  const std::string busy = lockinstallation(true, false);
+  if (!busy.empty()) return undofail(made, busy);
 
   std::string taken;
   for (const char* ext : {".hdr", ".dt", ".nx0", ".nx1", ".nx2"}) {

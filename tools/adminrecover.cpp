@@ -224,6 +224,14 @@ std::string finishmoves(std::string* backup) {
   if (!ownfolder(*backup)) return *backup + " is not a folder";
   fs::create_directory(*backup, ec);
   if (ec) return "cannot make " + *backup + ": " + ec.message();
+  // The new files are locked before the old ones leave (the old files'
+  // locks stay with the old files).
+  for (const std::string& f : fresh) {
+    const std::string from = std::string(kWork) + "/" + f;
+    if (!present(from)) continue;
+    const std::string why = lockincoming(from);
+    if (!why.empty()) return why;
+  }
   // The old files out: every database file in DIR, except one already
   // replaced by its new version (its new copy has left recover-work).
   for (const std::string& f : dbnames()) {
@@ -441,6 +449,11 @@ int runrecover(const std::vector<std::string>& args) {
   const std::string dir = args.empty() ? "." : args[0];
   if (::chdir(dir.c_str()) != 0) {
     std::fprintf(stderr, "veldrix-admin: cannot enter %s: %s\n", dir.c_str(), std::strerror(errno));
+    return kFailed;
+  }
+  const std::string busy = lockinstallation(true);
+  if (!busy.empty()) {
+    std::printf("%s\n", busy.c_str());
     return kFailed;
   }
   int status = recoverhere(dir);

@@ -140,6 +140,8 @@ int runreindex(const std::vector<std::string>& args) {
     return usageerror("reindex: unknown option '" + args[0] + "'", kReindexUsage);
   const std::string dir = args.empty() ? "." : args[0];
   if (::chdir(dir.c_str()) != 0) return fail("cannot enter " + dir + ": " + std::strerror(errno));
+  const std::string busy = lockinstallation(true);
+  if (!busy.empty()) return fail(busy);
   std::error_code ec;
   if (!fs::is_regular_file("veldrix.dt", ec)) return fail("veldrix.dt: missing in " + dir);
 
@@ -169,7 +171,16 @@ int runreindex(const std::vector<std::string>& args) {
   }
 
   // The old files go into the backup folder, then the new ones take their
-  // place, the record file last.
+  // place, the record file last.  The new ones are locked first: the names
+  // are never free for a program starting meanwhile.
+  for (int i = 3; i >= 0; --i) {
+    why = lockincoming((fs::path(kWork) / kFiles[i]).string());
+    if (!why.empty()) {
+      std::string ignored;
+      clearwork(&ignored);
+      return fail(why + "; nothing changed");
+    }
+  }
   const std::string backup = backupname();
   if (!fs::create_directory(backup, ec)) return fail("cannot make " + backup + ": " + ec.message());
   for (const char* f : kFiles) {

@@ -18,10 +18,13 @@ extern const char* const kExportUsage;
 extern const char* const kImportUsage;
 extern const char* const kFindUsage;
 
-// Enters dir, reads its settings (for the code names) into `settings` and
-// opens its company database.  Returns the handle; 0 with *why set when the
-// directory, the settings or the database cannot be used.
-DbHandle openinstallation(const std::string& dir, std::string* why);
+// Enters dir, locks the installation there (lockinstallation: exclusive
+// when the command writes, else shared), reads its settings (for the code
+// names) into `settings` and opens its company database, for reading only
+// unless writes is set.  Returns the handle; 0 with *why set when the
+// directory, the settings or the database cannot be used, or another
+// process holds the installation (*why is then the lock's line).
+DbHandle openinstallation(const std::string& dir, std::string* why, bool writes);
 
 // Calls each(rec) for every company in name order.  Returns false when the
 // database could not be read to the end.

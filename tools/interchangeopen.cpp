@@ -4,23 +4,26 @@
 #include <cerrno>
 #include <cstring>
 
+#include "admin.h"
 #include "interchange.h"
 #include "platform/errnum.h"
 #include "settings/settingsheader.h"
 
 namespace vx::admin {
 
-DbHandle openinstallation(const std::string& dir, std::string* why) {
+DbHandle openinstallation(const std::string& dir, std::string* why, bool writes) {
   if (::chdir(dir.c_str()) != 0) {
     *why = "cannot enter " + dir + ": " + std::strerror(errno);
     return 0;
   }
+  *why = lockinstallation(writes);
+  if (!why->empty()) return 0;
   if (!settingsload("veldrix.hdr", &settings)) {
     *why = std::string("veldrix.hdr: cannot be read") + (errnum > 0 ? ": " : "") +
            (errnum > 0 ? std::strerror(errnum) : "");
     return 0;
   }
-  DbHandle h = btOpen("veldrix");
+  DbHandle h = writes ? btOpen("veldrix") : btOpenRead("veldrix");
   if (h == 0 || btRecLen(h) != static_cast<int>(sizeof(CompanyRecord))) {
     if (h != 0) btClose(h);
     *why = "the company database in " + dir + " cannot be opened (veldrix-admin check says why)";

@@ -70,6 +70,7 @@ void ttyreset() {
   ttyscreen = TtyScreen();
   colourselect(false);
   for (int code = KEY_HELP; code >= KEY_INCALL; --code) ttysethotkey(code, nullptr);
+  ttyidlereset();
   dialok = 0;
   ttyabort = 0;
   helptopic = "";

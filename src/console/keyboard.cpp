@@ -30,16 +30,13 @@ constexpr KeyEntry kKeyTable[] = {
     {KEY_PGDN, 81, true},     {KEY_PGUP, 73, true},     {KEY_REDRAW, 26, false},
 };
 
-IdleHandler idlehandler = nullptr;
-
+// Every read from the keyboard runs the idle routines first (idle.cpp).
 RawKey waitkey() {
-  if (idlehandler != nullptr) idlehandler();
+  ttyidlewait();
   return platform().waitkey();
 }
 
 }  // namespace
-
-void ttysetidle(IdleHandler handler) { idlehandler = handler; }
 
 int ttyrawkey() {
   const RawKey k = waitkey();

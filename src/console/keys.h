@@ -52,13 +52,43 @@ extern uint8_t ttyabort;
 // literal); never nullptr.  Starts as "".
 extern const char* helptopic;
 
-// Waits for one key.  Returns its character code for a character key, or its
-// scan code for a key without a character; character 13 is returned as 10.
-// Records the kind (see ttyrawext) and redraws the clock.
+// Waits for one key (running the idle routines first, see ttysetidle).
+// Returns its character code for a character key, or its scan code for a
+// key without a character; character 13 is returned as 10.  Records the
+// kind (see ttyrawext) and redraws the clock.
 int ttyrawkey();
 
 // True when the last ttyrawkey read an extended key (no character).
 bool ttyrawext();
+
+// Idle routines: work done while the operator sits at a prompt (flushing
+// changes to disk).  Before each wait for a key, ttyrawkey looks whether a
+// key is waiting; while none is, it waits in slices of a tick and runs
+// every installed routine whose delay has passed since the wait began.
+// Each routine runs at most once per wait (one idle spell): after it ran it
+// runs again only once a key has come and the next wait is as long.  A
+// delay of 0 runs the routine at once when a wait finds no key waiting.
+// Once every routine has run, the wait blocks as it would without them.
+// A key typed meanwhile is read within a tick.
+// REQUIRES: a routine reads no keys and leaves the screen image, the
+// cursor and the line editor's results as they were; it may install or
+// remove routines (its own included).
+using IdleRoutine = void (*)();
+constexpr int kIdleRoutines = 4;  // how many can be installed at once
+// Installs routine with its delay in seconds (at least 0), or changes the
+// delay of one already installed.  Returns true; false, nothing installed,
+// when kIdleRoutines others are installed or routine is nullptr.
+bool ttysetidle(IdleRoutine routine, double seconds);
+// Removes routine.  Returns true; false when it was not installed.
+bool ttydropidle(IdleRoutine routine);
+// True when routine is installed.
+bool ttyhasidle(IdleRoutine routine);
+// Removes every idle routine (part of ttyreset).
+void ttyidlereset();
+// Runs the idle routines as one wait for a key would, and returns as soon
+// as a key is waiting or every routine has had its turn (ttyrawkey and
+// ttybioskey call it before they block; nothing else needs to).
+void ttyidlewait();
 
 // Waits for one key straight from the keyboard: returns 1 and puts the
 // character code in key for a character key, or returns 0 and puts the scan
@@ -109,14 +139,6 @@ using HotKeyHandler = void (*)(int arg);
 // KEY_INFO, KEY_DIAL1, KEY_DIAL2, KEY_INCALL.  Returns false, and changes
 // nothing, for any other code (F2 and Ctrl-Z belong to the console).
 bool ttysethotkey(int code, HotKeyHandler handler);
-
-// Run before every wait for a key from the keyboard (ttyrawkey,
-// ttybioskey): the moment for work that is due once the user is idle, such
-// as the storage making its last sync's headers durable.  Installed by the
-// shell at start-up; nullptr for none.  It must be quick when it has
-// nothing to do, and read no keys.
-using IdleHandler = void (*)();
-void ttysetidle(IdleHandler handler);
 
 // "Press any key" pause: helptopic = helpkey; a "." in COL_CYAN at the cursor
 // (cursor not moved); refresh; one key through ttygetkey.  ESC or Tab sets

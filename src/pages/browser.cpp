@@ -9,6 +9,12 @@
 // The prompt's choice list is "a d i" (each only when its operation exists)
 // followed by the page names, so a single typed letter selects by the line
 // editor's inchoice; anything else typed is a key to find.
+//
+// Besides the flush every syncfreq changes, a change not yet flushed is
+// flushed quietly once no key has come for kIdleFlushSeconds (an idle
+// routine of the console, installed while a browser runs and afterwards for
+// as long as a browser was left with changes not flushed): a session
+// killed while the operator sits at the screen then leaves its files clean.
 #include "pages/browser.h"
 
 #include <cstring>
@@ -28,6 +34,7 @@ BrowseMemory browsememory[kBrowseSlots];
 namespace {
 
 constexpr int kMaxPages = 32;
+constexpr double kIdleFlushSeconds = 2;
 
 enum class Command { Add, Delete, Index };
 
@@ -35,12 +42,18 @@ class Browser {
  public:
   explicit Browser(const BrowseDesc& d) : d_(d) {}
   void run();
+  // The idle flush of this browser's database: true when changes are left
+  // that could not be flushed.
+  bool flushquiet();
+  Browser* outer() const { return outer_; }
+  DbHandle db() const { return d_.db; }
 
  private:
   enum class Step { Reload, Show, Prompt, Leave };
 
   const BrowseDesc& d_;
   BrowseMemory m_{};
+  Browser* outer_ = nullptr;  // the browser running when this one began
   int npages_ = 0;
   int start_[kMaxPages] = {};
   int len_[kMaxPages] = {};
@@ -59,7 +72,60 @@ class Browser {
   Step command(Command c);
   Step nothingtyped();
   Step refuse(const char* message);
+  friend class Running;
 };
+
+// The innermost browser running now; the others are reached by outer().
+Browser* active = nullptr;
+
+// Flushes database h when bchanges counts changes since its last flush,
+// and starts the count again.  A closed handle has nothing left to flush
+// (its close synced it).  Returns true when changes are left (the sync
+// failed: the next idle spell tries again).
+bool flushcount(DbHandle h, int& bchanges) {
+  if (bchanges <= 0) return false;
+  if (btSync(h) != 0) bchanges = 0;
+  return bchanges > 0;
+}
+
+// The idle routine: every running browser's changes and those left in
+// browsememory by browsers that have ended.  No message: the operator did
+// nothing.  It removes itself once no browser runs and nothing is left.
+void idleflush() {
+  bool left = false;
+  for (Browser* b = active; b != nullptr; b = b->outer()) left |= b->flushquiet();
+  for (DbHandle h = 1; h < kBrowseSlots; ++h) {
+    bool running = false;
+    for (Browser* b = active; b != nullptr; b = b->outer()) running |= b->db() == h;
+    if (!running) left |= flushcount(h, browsememory[h].bchanges);
+  }
+  if (active == nullptr && !left) ttydropidle(idleflush);
+}
+
+// Marks a browser as running for the life of its loop (also when the run
+// ends inside it).
+class Running {
+ public:
+  explicit Running(Browser& b) : b_(b) {
+    b_.outer_ = active;
+    active = &b_;
+    ttysetidle(idleflush, kIdleFlushSeconds);
+  }
+  ~Running() {
+    active = b_.outer_;
+    if (active != nullptr) return;
+    for (const BrowseMemory& m : browsememory)
+      if (m.bchanges > 0) return;  // the idle flush stays for them
+    ttydropidle(idleflush);
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  Browser& b_;
+};
+
+bool Browser::flushquiet() { return flushcount(d_.db, m_.bchanges); }
 
 void message(const char* text) { ttymsg24(colour(COL_LRED), text); }
 
@@ -262,6 +328,7 @@ void Browser::run() {
   if (m_.bpage < 0 || m_.bpage >= npages_) m_.bpage = 0;
   buildchoices();
 
+  Running running(*this);
   Step step = Step::Reload;
   while (step != Step::Leave) {
     switch (step) {
@@ -280,6 +347,7 @@ void Browser::run() {
         break;
     }
   }
+  // Kept before the Running guard ends, which looks at what is pending.
   browsememory[d_.db] = m_;
 }
 

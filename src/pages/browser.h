@@ -16,7 +16,10 @@
 //   Right, Left: next or previous page, wrapping;  Home: the first page
 //   ESC: leave (where it was is remembered for the next visit)
 // Every syncfreq changes (a figure the description gives) the database is
-// flushed.
+// flushed, with "SYNC" on row 24.  A change not yet flushed is also flushed
+// quietly once no key has come for 2 seconds, at any key wait while a
+// browser runs, or after one was left with changes not flushed; the change
+// count then starts again.
 #pragma once
 
 #include <cstddef>

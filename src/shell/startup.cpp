@@ -34,6 +34,8 @@ namespace {
 
 void infokey(int) { infoscreen(); }
 
+void settleidle() { btSettle(); }
+
 // Row 25: blank in the reverse attribute, then the key bar (the clock is
 // drawn at the next key read).  Again when the screen type changes.
 void statusline() {
@@ -46,8 +48,9 @@ void statusline() {
 // information window and the dialer (which acts only on the company pages).
 void installhotkeys() {
   ttysethotkey(KEY_HELP, helphotkey);
-  // The headers of the last sync are made durable once the user is idle.
-  ttysetidle([] { btSettle(); });
+  // The headers of the last sync are made durable once the user is idle:
+  // at the first wait for a key that finds none waiting.
+  ttysetidle(settleidle, 0);
   ttysethotkey(KEY_INFO, infokey);
   ttysethotkey(KEY_DIAL1, dial);
   ttysethotkey(KEY_DIAL2, dial);

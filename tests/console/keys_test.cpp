@@ -106,23 +106,27 @@ TEST_F(KeyReadTest, BiosKeyIsUntranslatedAndDrawsNoClock) {
   EXPECT_EQ(ttycell(25, 74), 0);  // no clock
 }
 
-// The idle handler runs before each wait for a key, at both reads from the
-// keyboard, and not after it is taken away.
+// An idle routine of delay 0 runs at each wait that finds no key waiting,
+// at both reads from the keyboard, and not after it is taken away.
 int idleruns = 0;
 
-TEST_F(KeyReadTest, IdleHandlerRunsBeforeEachWaitForAKey) {
+TEST_F(KeyReadTest, IdleRoutineRunsAtEachWaitForAKey) {
   open();
-  sp.type("ab");
+  sp.pause(0.5);
+  sp.type("a");
+  sp.pause(0.5);
+  sp.type("b");
+  sp.pause(0.5);
   sp.key(13, 28);
   idleruns = 0;
-  ttysetidle([] { idleruns++; });
+  ASSERT_TRUE(ttysetidle([] { idleruns++; }, 0));
   EXPECT_EQ(ttyrawkey(), 'a');
   EXPECT_EQ(idleruns, 1);
   int key = 0;
   EXPECT_EQ(ttybioskey(key), 1);
   EXPECT_EQ(key, 'b');
   EXPECT_EQ(idleruns, 2);
-  ttysetidle(nullptr);
+  ttyidlereset();
   EXPECT_EQ(ttyrawkey(), 10);
   EXPECT_EQ(idleruns, 2);
 }

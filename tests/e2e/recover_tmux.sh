@@ -1,7 +1,7 @@
 #!/bin/sh
 # Recovery after a real kill -9 of the program on a real terminal: seven
 # companies are added through the keyboard on a new installation (the
-# fifth change syncs the database, the sixth and seventh are only written),
+# fifth change syncs the database, the seventh at least is only written),
 # then the program is killed with SIGKILL.  The next start refuses the
 # files and names the recover command; veldrix-admin recover rebuilds
 # them; the program then starts with all seven companies, the synced ones
@@ -57,10 +57,14 @@ addcompany "Ember Foods" 2051 Bread SYNC
 addcompany "Falcon Print" 2752 Labels ADDED
 addcompany "Garnet Mills" 2211 Cloth ADDED
 
-# The program is killed where it stands.
+# The program is killed where it stands.  It is stopped first, at once:
+# 2 s without a key would flush the last adds quietly.
 shell=$(tm display-message -p -t "$session" '#{pane_pid}')
 pid=$(pgrep -P "$shell" -x veldrix)
 [ -n "$pid" ] || fail "no program process under the pane's shell $shell"
+kill -STOP "$pid"
+flag=$(od -An -tu1 -j89 -N2 "$work/db/veldrix.dt" | tr -d ' \n')
+[ "$flag" != "00" ] || fail "veldrix.dt already flushed before the kill (the machine was too slow)"
 kill -9 "$pid"
 waitfor "exit status 137" 10
 

@@ -88,6 +88,17 @@ std::string bytes(const vx::CompanyRecord& r) {
   return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
+// The update-in-progress flags of the four database files as they are on
+// disk now: 0 in every file after a flush.
+int flaggedfiles() {
+  int n = 0;
+  for (const char* f : {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"}) {
+    const std::string b = ProgramTest::readfile(f);
+    if (b.size() >= 91 && (b[89] != 0 || b[90] != 0)) ++n;
+  }
+  return n;
+}
+
 class PagesTest : public ProgramTest {
  protected:
   // Settings with codes A, B and D named, and defaults for new companies.
@@ -136,16 +147,7 @@ class PagesTest : public ProgramTest {
     return n;
   }
 
-  // The update-in-progress flags of the four database files as they are on
-  // disk now: 0 in every file after a flush.
-  static int unsynced() {
-    int n = 0;
-    for (const char* f : {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"}) {
-      const std::string b = readfile(f);
-      if (b.size() >= 91 && (b[89] != 0 || b[90] != 0)) ++n;
-    }
-    return n;
-  }
+  static int unsynced() { return flaggedfiles(); }
 
   // Error bells rung so far (the bell is divisor 18000 for 3 ticks).
   int bells() const { return errorbells(p); }
@@ -672,25 +674,96 @@ TEST_F(PagesTest, EveryPromptNamesItsHelpKey) {
 
 // --- flushing ----------------------------------------------------------------
 
+// What an idle routine of delay 1.8 s saw: the flags on disk just before
+// the quiet flush of 2 s would come.
+std::vector<int> flagsatidle;
+void probeflags() { flagsatidle.push_back(flaggedfiles()); }
+
 TEST_F(PagesTest, SyncAfterEverySyncfreqChanges) {
   vx::SettingsHeader s = namedcodes();
   s.syncfreq = 2;
   installwith({acme(), baker(), cobalt()}, s);
-  int afterfirst = -1, aftersecond = -1;
+  flagsatidle.clear();
+  ASSERT_TRUE(vx::ttysetidle(probeflags, 1.8));
+  // The two changes come one after the other, 1.9 s apart: no quiet flush
+  // between them.
   keys({kPastIntro, kPages, "\r", "\r\r\r\r\r\r\r\r", "Jo\r", kEsc, "y\r"});
-  then({{kDown}, "\r", "\r\r\r\r\r\r\r\r", "Al\r", kEsc, "y\r"}, [&] { afterfirst = unsynced(); });
+  p.pause(1.9);
+  keys({{kDown}, "\r", "\r\r\r\r\r\r\r\r", "Al\r", kEsc, "y\r"});
+  int aftersecond = -1;
   then({{kDown}}, [&] { aftersecond = unsynced(); });
   EXPECT_FALSE(run());
-  ASSERT_EQ(shots.size(), 2u);
-  EXPECT_EQ(shots[0].trimmed(24), "CHANGED");
-  EXPECT_GT(afterfirst, 0);  // one change: nothing flushed yet
-  EXPECT_EQ(shots[1].trimmed(24), "SYNC");
+  ASSERT_EQ(shots.size(), 1u);
+  ASSERT_FALSE(flagsatidle.empty());
+  EXPECT_GT(flagsatidle[0], 0);  // one change: nothing flushed yet
+  EXPECT_EQ(shots[0].trimmed(24), "SYNC");
   EXPECT_EQ(aftersecond, 0);  // two changes: every file flushed
   EXPECT_EQ(trimmed(24), "");  // the next input blanked it
   const std::vector<vx::CompanyRecord> disk = ondisk();
   ASSERT_EQ(disk.size(), 3u);
   EXPECT_STREQ(disk[0].contact, "Jo");
   EXPECT_STREQ(disk[1].contact, "Al");
+}
+
+// A change left unflushed is flushed quietly once no key has come for 2 s:
+// not 2 s after the change, but 2 s after the last key; no message; and the
+// count of changes starts again (the next change is the first of syncfreq).
+TEST_F(PagesTest, IdleFlushTwoSecondsAfterTheLastKey) {
+  vx::SettingsHeader s = namedcodes();
+  s.syncfreq = 2;
+  installwith({acme(), baker(), cobalt()}, s);
+  flagsatidle.clear();
+  ASSERT_TRUE(vx::ttysetidle(probeflags, 1.8));
+  keys({kPastIntro, kPages, "\r", "\r\r\r\r\r\r\r\r", "Jo\r", kEsc, "y\r"});
+  p.pause(1.9);       // under 2 s: still flagged
+  keys({{kDown}});    // a key that changes nothing
+  p.pause(3);         // 3.7 s after the change, 2 s after the key: flushed
+  keys({"\r", "\r\r\r\r\r\r\r\r", "Al\r", kEsc, "y\r"});
+  int atend = -1;
+  std::string row24;
+  then({}, [&] {
+    atend = unsynced();
+    row24 = trimmed(24);
+  });
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 1u);
+  // Probes at 1.8 s of each idle spell: the first pause, the second, and the
+  // one after the second change (the script's end).
+  ASSERT_EQ(flagsatidle.size(), 3u);
+  EXPECT_GT(flagsatidle[0], 0);
+  EXPECT_GT(flagsatidle[1], 0);  // the Down key started the 2 s again
+  EXPECT_GT(flagsatidle[2], 0);  // the second change was only the first of 2
+  EXPECT_EQ(shots[0].trimmed(24), "CHANGED");  // no SYNC after it
+  EXPECT_EQ(atend, 0);            // flushed without a key...
+  EXPECT_EQ(row24, "CHANGED");    // ...and without a word
+  const std::vector<vx::CompanyRecord> disk = ondisk();
+  ASSERT_EQ(disk.size(), 3u);
+  EXPECT_STREQ(disk[0].contact, "Jo");
+  EXPECT_STREQ(disk[1].contact, "Al");
+}
+
+// Without a change nothing is written, and a change left when the pages
+// are left is flushed at the main menu all the same.
+TEST_F(PagesTest, IdleFlushAfterLeavingThePagesAndNoneWithoutAChange) {
+  installthree();
+  const std::string before = readfile("veldrix.dt") + readfile("veldrix.nx0");
+  keys({kPastIntro, kPages, {kDown}, {kDown}});
+  p.pause(3);
+  keys({kEsc});
+  bool untouched = false;
+  then({kPages, "\r", "\r\r\r\r\r\r\r\r", "Jo\r", kEsc, "y\r", kEsc},
+       [&] { untouched = readfile("veldrix.dt") + readfile("veldrix.nx0") == before; });
+  int atmenu = -1, changes = -1;
+  then({}, [&] {
+    atmenu = unsynced();
+    changes = vx::browsememory[vx::dbhandle].bchanges;
+  });
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(untouched);
+  EXPECT_EQ(atmenu, 0);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(ondisk()[2].contact, std::string("Jo"));  // where the pages were left
 }
 
 TEST_F(PagesTest, SyncfreqOneFlushesBeforeThePromptAfterEachChange) {
