@@ -215,6 +215,13 @@ std::string finishmoves(std::string* backup) {
     return std::string(kReady) + " is not one this tool wrote";
   *backup = lines[0];
   const std::vector<std::string> fresh(lines.begin() + 1, lines.end());
+  // Only the database's own file names are moved: a list that names any
+  // other path is not one this tool wrote.
+  for (const std::string& f : fresh) {
+    bool known = false;
+    for (const std::string& g : dbnames()) known = known || g == f;
+    if (!known) return std::string(kReady) + " is not one this tool wrote";
+  }
   auto isnew = [&](const std::string& f) {
     for (const std::string& g : fresh)
       if (g == f) return true;

@@ -56,7 +56,14 @@ int fail(const std::string& why) {
 // folder keeps it (and the run) from going on.
 bool clearwork(std::string* why) {
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(kWork, ec))) return true;
+  const fs::file_status st = fs::symlink_status(kWork, ec);
+  if (!fs::exists(st)) return true;
+  // A link (or a file) of that name is never followed: what it leads to is
+  // not this folder's to remove.
+  if (!fs::is_directory(st)) {
+    *why = std::string(kWork) + " is not a folder this tool made; move it away first";
+    return false;
+  }
   for (const char* f : kFiles) fs::remove(fs::path(kWork) / f, ec);
   if (!fs::remove(kWork, ec) || ec) {
     *why = std::string(kWork) + " holds files of another kind; move it away first";

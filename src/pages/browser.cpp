@@ -180,8 +180,15 @@ Browser::Step Browser::reload() {
 void Browser::prompt() {
   if (m_.bchanges >= (d_.syncfreq != nullptr ? d_.syncfreq() : 1)) {
     message("SYNC");
-    btSync(d_.db);
-    m_.bchanges = 0;
+    if (btSync(d_.db) != 0) {
+      m_.bchanges = 0;
+    } else {
+      // The files stay flagged; the count is kept, so the next change, or
+      // the idle flush, tries again.
+      const std::string why = std::string("SYNC FAILED - ") + errtext();
+      ttyerror();
+      message(why.c_str());
+    }
   }
   if (npages_ > 2) {
     ttymsg23(colour(COL_LCYAN), "PAGE: ");

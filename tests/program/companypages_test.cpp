@@ -14,6 +14,8 @@
 #include "shell/shell.h"
 #include "shell/startopen.h"
 #include "company/companydb.h"
+#include "common/faultfs.h"
+#include "platform/fileio.h"
 
 namespace vxtest {
 namespace {
@@ -779,6 +781,41 @@ TEST_F(PagesTest, SyncfreqOneFlushesBeforeThePromptAfterEachChange) {
   EXPECT_EQ(flags, 0);
   EXPECT_EQ(trimmed(24), "FOUND");  // a find is no change
   EXPECT_EQ(names(), (std::vector<std::string>{"Baker Supply", "Cobalt Labs"}));
+}
+
+// A flush that fails is said on row 24 instead of passing for done, and the
+// change is still counted, so the next chance flushes it.
+TEST_F(PagesTest, AFailedSyncIsSaidOnRowTwentyFour) {
+  // The change's own writes flush too; the failure is moved one flush later
+  // each run until it falls on the flush before the prompt.
+  bool said = false;
+  for (long n = 1; n <= 12 && !said; ++n) {
+    SCOPED_TRACE(n);
+    vx::shellclose();
+    for (const char* f : {"veldrix.hdr", "veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"})
+      std::filesystem::remove(f);
+    shots.clear();
+    vx::SettingsHeader s = namedcodes();
+    s.syncfreq = 1;
+    installwith({acme(), baker(), cobalt()}, s);
+    vx::PosixFileSys posix;
+    vx::FaultFileSys fault(posix);
+    fault.arm(vx::Fault::SyncError, n);
+    vx::setfilesys(&fault);
+    keys({kPastIntro, kPages, "\r", "\r\r\r\r\r\r\r\r", "Jo\r", kEsc, "y\r"});
+    then({{kDown}});
+    const bool ended = run();
+    vx::setfilesys(nullptr);
+    EXPECT_FALSE(ended);
+    ASSERT_EQ(shots.size(), 1u);
+    const std::string row = shots[0].trimmed(24);
+    // Never a plain "SYNC" when that flush failed.
+    if (row.rfind("SYNC", 0) == 0 && fault.fired()) {
+      EXPECT_EQ(row.rfind("SYNC FAILED - ", 0), 0u) << row;
+      said = true;
+    }
+  }
+  EXPECT_TRUE(said);
 }
 
 // With syncfreq 1 an add and a change are flushed before the next prompt

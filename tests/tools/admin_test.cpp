@@ -439,6 +439,19 @@ TEST_F(Reindex, CheckNamesTheOlderIndexAndPassesIt) {
   EXPECT_NE(r.out.find("all files sound"), std::string::npos) << r.out;
 }
 
+// A working folder name that is a link is never followed: the files it
+// leads to are another installation's.
+TEST_F(Reindex, AWorkingFolderThatIsALinkIsRefused) {
+  ASSERT_EQ(run("init other").status, 0);
+  const std::vector<std::string> other = files(tmp_ / "other");
+  fs::create_directory_symlink(tmp_ / "other", dir_ / "veldrix.reindex");
+  ToolRun r = run("reindex db");
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE((r.out + r.err).find("veldrix.reindex is not a folder this tool made"), std::string::npos)
+      << r.out << r.err;
+  EXPECT_EQ(files(tmp_ / "other"), other);
+}
+
 TEST_F(Reindex, RebuildsWithTheCurrentIndexKeepingTheOldFiles) {
   const std::vector<std::string> before = files(dir_);
   const std::string settings = slurp(dir_ / "veldrix.hdr");

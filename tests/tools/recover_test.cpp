@@ -437,4 +437,20 @@ TEST_F(Recover, LinksLeadingOutOfTheDirectoryAreRefused) {
   EXPECT_EQ(recover(".").status, 0);
 }
 
+// A list of moves left by a cut-off run names only the database's files;
+// one that names another path is refused and moves nothing.
+TEST_F(Recover, AListOfMovesNamingOtherPathsIsRefused) {
+  DbHandle h = filled(3);
+  btAbandonAll();
+  (void)h;
+  writebytes("../outside.txt", "not to be touched");
+  fs::create_directory("recover-work");
+  writebytes("recover-work/ready", "backup-2026-12-22T101500\n../outside.txt\n");
+  ToolResult t = recover(".");
+  EXPECT_EQ(t.status, 1) << t.out;
+  EXPECT_NE(t.out.find("is not one this tool wrote"), std::string::npos) << t.out;
+  EXPECT_EQ(slurp("../outside.txt"), "not to be touched");
+  EXPECT_TRUE(fs::exists("veldrix.dt"));
+}
+
 }  // namespace
