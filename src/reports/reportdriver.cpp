@@ -12,6 +12,7 @@
 #include "console/slots.h"
 #include "console/screen.h"
 #include "dates/dates.h"
+#include "platform/errnum.h"
 #include "reports/output.h"
 #include "reports/reports.h"
 #include "reports/selection.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int64_t kProgressEveryMs = 250;
 int64_t lastprogress = -1;  // clock of the last progress note, -1 none yet
+int notlogged = 0;          // letters the database refused to log this run
+int notloggederr = 0;       // the error number of the last such refusal
 
 int64_t nowms() {
   if (reportclockms != nullptr) return reportclockms();
@@ -53,6 +56,8 @@ void reportsreset() {
   report = ReportOps{};
   printedcount = 0;
   lastprogress = -1;
+  notlogged = 0;
+  notloggederr = 0;
   reportclockms = nullptr;
 }
 
@@ -62,7 +67,10 @@ void logletter() {
   top.date = today();
   top.status = 'S';
   slotput(top.memo, slottext(report.letterlog).c_str());
-  btUpdate(dbhandle, &curcompany);
+  if (btUpdate(dbhandle, &curcompany) != 1) {
+    ++notlogged;
+    notloggederr = errnum;
+  }
 }
 
 void reportdriver() {
@@ -73,11 +81,12 @@ void reportdriver() {
     emitopen(nullptr, 80, report.formlines, report.formlines);
   printedcount = 0;
   lastprogress = -1;
+  notlogged = 0;
   for (;;) {
     if (ttystopcheck()) break;
     ttyline(24);
     ttyclreol(colour(COL_LRED));
-    ttyputs(colour(COL_LRED), curcompany.name);
+    ttyputs(colour(COL_LRED), slottext(curcompany.name).c_str());
     ttyrefresh();
     if (selected()) {
       if (report.line != nullptr) report.line();
@@ -96,6 +105,16 @@ void reportdriver() {
   }
   if (report.trailer != nullptr) report.trailer();
   emitdone();
+  if (notlogged > 0) {
+    // The copies went out; their letters are not on file.  Said after the
+    // end note, which would cover it.
+    errnum = notloggederr;
+    ttyerror();
+    ttyline(24);
+    ttyprintf(colour(COL_LRED), "%d letter%s not logged - %s", notlogged, notlogged == 1 ? "" : "s",
+              errtext());
+    ttyclreol(colour(COL_CYAN));
+  }
   if (selection.pause == 1) ttyabort = 0;
   emitend();
   ttymsg23(colour(COL_LCYAN), "Press any key to continue: ");
