@@ -96,7 +96,26 @@ void emitputc(int ch) {
 }
 
 void emitputs(const char* s) {
-  while (*s != 0) emitputc(static_cast<unsigned char>(*s++));
+  while (*s != 0) {
+    size_t run = std::strcspn(s, "\n\r\f");
+    if (run == 0) {
+      emitputc(static_cast<unsigned char>(*s++));
+      continue;
+    }
+    // A run of plain characters goes into the line in pieces, as emitputc
+    // would put them one by one.
+    output.lastend = 0;
+    while (run > 0) {
+      if (output.linelen + 1 > output.width) emitline();
+      size_t take = static_cast<size_t>(output.width > output.linelen ? output.width - output.linelen : 1);
+      if (take > run) take = run;
+      std::memcpy(output.line + output.linelen, s, take);
+      output.linelen = static_cast<int16_t>(output.linelen + take);
+      output.line[output.linelen] = 0;
+      s += take;
+      run -= take;
+    }
+  }
 }
 
 void emitprintf(const char* fmt, ...) {
