@@ -13,13 +13,14 @@
 //   NAME: ours X bytes, sqlite Y bytes, ratio R
 // The work happens in a fresh directory beside the program.
 //
-//   vxbench [--ours] [--nofsync] [--runs N] [--spread] [records]
+//   vxbench [--ours] [--nofsync] [--runs N] [--spread] [--report] [records]
 // records (100..1000000) sets the scale: the finds scale with it and a
 // tenth of the records are updated and deleted.  For profiling (an
 // instruction counter makes the full run too slow): --ours runs only our
 // engine (no ratios), --nofsync only the run without flushes (and not the
 // reopen), --runs the number of runs of each line; --spread gives each
 // line's lowest, middle and highest ratio of the runs on standard error.
+// --report runs only the company list report (against SQLite).
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,8 @@ int kDeletes = 10000;
 bool oursonly = false;
 // Set by --nofsync: only the run without flushes to the device.
 bool nofsynconly = false;
+// Set by --report: only the report benchmark runs.
+bool reportonly = false;
 // Runs of each measurement (--runs); every line gives the median.
 int runs = 3;
 // Set by --spread: the lowest, middle and highest ratio of the runs of each
@@ -431,7 +434,7 @@ void runreopen(std::mt19937& rng, const std::string& dir) {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: vxbench [--ours] [--nofsync] [--runs N] [--spread] [records]  (records "
+               "usage: vxbench [--ours] [--nofsync] [--runs N] [--spread] [--report] [records]  (records "
                "100..1000000, runs 1..9)\n");
   std::exit(2);
 }
@@ -569,6 +572,10 @@ int main(int argc, char** argv) {
       spread = true;
       continue;
     }
+    if (std::strcmp(argv[a], "--report") == 0) {
+      reportonly = true;
+      continue;
+    }
     if (std::strcmp(argv[a], "--runs") == 0 && a + 1 < argc) {
       runs = std::atoi(argv[++a]);
       if (runs < 1 || runs > 9) usage();
@@ -605,6 +612,7 @@ int main(int argc, char** argv) {
   const std::string root = "vxbench.work";
   settle(root);
   for (bool durable : {false, true}) {
+    if (reportonly) break;
     if (durable && nofsynconly) break;
     const char* mode = durable ? "fsync" : "nofsync";
     std::vector<Times> ours, lite;
@@ -650,7 +658,7 @@ int main(int argc, char** argv) {
                   lb > 0 ? double(ob) / double(lb) : 0.0);
     std::fflush(stdout);
   }
-  if (!nofsynconly) runreopen(rng, root);
+  if (!nofsynconly && !reportonly) runreopen(rng, root);
   if (!oursonly && !nofsynconly) {
     settle(root);
     std::filesystem::create_directories(root);

@@ -4,8 +4,9 @@
 // status check after each byte, so a fault is caught at the byte where it
 // happens and the same byte is sent again when the operator retries.
 //
-// The capture file goes through the file interface.  Offsets are in bytes;
-// output.capoffset is where the next byte goes (the end of the file).
+// The capture file goes through the file interface and a write buffer of
+// its own.  Offsets are in bytes; output.capoffset is where the next byte
+// goes (the end of the file once the buffer is written).
 #include "reports/emitdevice.h"
 
 #include <cerrno>
@@ -26,7 +27,6 @@ namespace vx {
 namespace {
 
 constexpr size_t kTextCheck = 512;  // bytes of an old file that must be text
-constexpr size_t kChunk = 512;      // bytes written per call in a new file
 
 // The file call that just failed stands for a disk that is not ready.
 bool diskfailure() { return errnum == EIO; }
@@ -42,28 +42,87 @@ void refuse2(const char* fmt, const char* name) {
   ttyprintf(colour(COL_LRED), fmt, name, reason);
 }
 
-// Says a failed write, cuts the file back to the start of the line being
-// sent (so it holds whole lines only) and stops the output.
-void writefailed() {
+// The capture file's write buffer.  Lines go out in one write when it is
+// full (at the start of a line without room for a longest one), before the
+// engine or the report driver waits for the operator, and at the end of a
+// report and at the close.  Fixed arrays, so memory does not grow with the
+// report.  buffered[0] is at file offset output.capoffset - used.
+//
+// marks holds the file offsets where the buffered lines begin, so that a
+// write that stores only part of the buffer can be cut back to the last
+// whole line; markedbefore is the last line start before the buffer.
+constexpr size_t kBufSize = 64 * 1024;
+constexpr size_t kLineBytes = 2 * (kMarginMax + kLineMax + kEolMax);  // a longest line, CR LF made
+constexpr size_t kMarks = 4096;
+char buffered[kBufSize];
+size_t used = 0;
+uint64_t marks[kMarks];
+size_t nmarks = 0;
+uint64_t markedbefore = 0;
+
+// The buffer forgotten, as after it was written; the file ends at end.
+void bufreset(uint64_t end) {
+  used = 0;
+  nmarks = 0;
+  markedbefore = end;
+}
+
+// The last line start at or before stored (a file offset).
+uint64_t wholeto(uint64_t stored) {
+  uint64_t cut = markedbefore;
+  for (size_t i = 0; i < nmarks && marks[i] <= stored; ++i) cut = marks[i];
+  return cut;
+}
+
+// Says a failed write, cuts the file back to the last whole line it holds
+// and stops the output.  stored: the file offset up to which the buffer's
+// bytes reached the file.
+void writefailed(uint64_t stored) {
   if (errnum == 0 || errnum == ENOSPC || errnum == EFBIG) errnum = ERR_DISKFULL;
   const int reason = errnum;
-  filesys().truncate(output.capture, output.capline);
+  const uint64_t cut = wholeto(stored);
+  filesys().truncate(output.capture, cut);
   errnum = reason;
   ttyerror();
   ttyprintf(colour(COL_LRED), "printer error - %s", errtext());
   output.open = 0;
   output.failure = static_cast<int16_t>(reason);
+  // The next report (which tries the file again) goes on from the cut.
+  output.capoffset = cut;
+  output.capline = cut;
+  bufreset(cut);
 }
 
-int writeraw(const char* data, size_t n) {
+// Writes the buffer.  Returns 1 when all of it reached the file (or it was
+// empty); 0 after writefailed.
+int bufflush() {
+  if (used == 0) return 1;
+  const uint64_t at = output.capoffset - used;
   errnum = 0;
-  const long w = filesys().writeat(output.capture, output.capoffset, data, n);
-  if (w != static_cast<long>(n)) {
-    writefailed();
+  const long w = filesys().writeat(output.capture, at, buffered, used);
+  if (w != static_cast<long>(used)) {
+    writefailed(at + (w > 0 ? static_cast<uint64_t>(w) : 0));
     return 0;
   }
-  output.capoffset += n;
+  bufreset(output.capoffset);
+  // A line being sent still starts at output.capline.
+  if (output.capline < output.capoffset) markedbefore = output.capline;
   return 1;
+}
+
+// n bytes into the buffer, which is written out whenever it fills.
+int bufappend(const char* data, size_t n) {
+  for (;;) {
+    const size_t room = kBufSize - used;
+    const size_t take = n < room ? n : room;
+    std::memcpy(buffered + used, data, take);
+    used += take;
+    output.capoffset += take;
+    if (take == n) return 1;
+    data += take;
+    n -= take;
+    if (!bufflush()) return 0;
+  }
 }
 
 }  // namespace
@@ -134,6 +193,7 @@ int emitcaptureopen() {
     }
     output.capture = static_cast<int16_t>(fd);
     output.capoffset = 0;
+    bufreset(0);
     output.capnew = 1;
     output.caplast = 0;
     return 1;
@@ -155,32 +215,50 @@ int emitcaptureopen() {
   }
   output.capture = static_cast<int16_t>(fd);
   output.capoffset = static_cast<uint64_t>(end);
+  bufreset(output.capoffset);
   output.capnew = 0;
   output.caplast = 0;
   return 1;
 }
 
+void emitcaptureline() {
+  output.capline = output.capoffset;
+  if (output.capture < 0 || !output.open) return;
+  if ((kBufSize - used < kLineBytes || nmarks == kMarks) && !bufflush()) return;
+  if (nmarks == 0 || marks[nmarks - 1] != output.capoffset) marks[nmarks++] = output.capoffset;
+}
+
 int emitcapturewrite(const char* data, size_t n) {
   if (output.capture < 0) return 0;
-  if (!output.capnew) return writeraw(data, n);
+  if (n == 0) return 1;
+  if (!output.capnew) return bufappend(data, n);
   // A file made by this open gets CR before every LF that lacks one.
-  char buf[2 * kChunk];
-  size_t used = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const char c = data[i];
-    if (c == '\n' && output.caplast != '\r') buf[used++] = '\r';
-    buf[used++] = c;
-    output.caplast = static_cast<uint8_t>(c);
-    if (used >= kChunk) {
-      if (!writeraw(buf, used)) return 0;
-      used = 0;
+  const char* end = data + n;
+  while (data < end) {
+    const char* lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<size_t>(end - data)));
+    const char* stop = lf != nullptr ? lf : end;
+    if (stop > data) {
+      if (!bufappend(data, static_cast<size_t>(stop - data))) return 0;
+      output.caplast = static_cast<uint8_t>(stop[-1]);
     }
+    if (lf == nullptr) break;
+    if (output.caplast != '\r' && !bufappend("\r", 1)) return 0;
+    if (!bufappend("\n", 1)) return 0;
+    output.caplast = '\n';
+    data = lf + 1;
   }
-  return used == 0 || writeraw(buf, used);
+  return 1;
+}
+
+int emitcaptureflush() {
+  if (output.capture < 0) return 1;
+  return bufflush();
 }
 
 void emitcaptureclose() {
   if (output.capture < 0) return;
+  bufflush();
+  bufreset(0);
   FileSys& fs = filesys();
   errnum = 0;
   if (fs.sync(output.capture) != 0) {

@@ -26,15 +26,28 @@ int emitprinterbyte(uint8_t byte);
 // said on row 24 (or the disk-error question answered no), nothing open.
 int emitcaptureopen();
 
+// A printed line begins: output.capline becomes output.capoffset, and the
+// write buffer is written out first when it lacks room for a longest line.
+// Called before the pieces of every line sent to the capture file.
+void emitcaptureline();
+
 // Appends n bytes to the capture file (LF as CR LF in a file this open
-// made).  A failed or short write says "printer error - <reason>" on row
-// 24, cuts the file back to the start of the printed line being sent
-// (output.capline), so it keeps the whole lines written before, and clears
-// the open flag.  Returns 1 when all bytes were written.
+// made).  They are buffered; the buffer goes to the file when full, at
+// emitcaptureflush and at the close.  A failed or short write of the buffer
+// says "printer error - <reason>" on row 24, cuts the file back to the
+// start of the first line it does not hold whole, so it keeps whole lines
+// only, drops the rest of the buffer and clears the open flag; later bytes
+// go on from the cut.  Returns 0 when such a failure happened here, else 1
+// (also 0 when no capture file is open).
 int emitcapturewrite(const char* data, size_t n);
 
-// Syncs and closes the capture file if one is open; a failed sync is said
-// on row 24.  output.capture becomes -1.
+// Writes the buffered bytes to the capture file.  Returns 1 when they all
+// reached it (or none were buffered, or no file is open); 0 after the
+// failure emitcapturewrite describes.
+int emitcaptureflush();
+
+// Writes the buffer, then syncs and closes the capture file if one is
+// open; a failed write or sync is said on row 24.  output.capture becomes -1.
 void emitcaptureclose();
 
 }  // namespace vx

@@ -49,6 +49,7 @@ void emittrailer(const char* title, int count) {
 }
 
 void emitdone() {
+  emitflush();
   ttyline(24);
   if (ttyabort) {
     ttyputs(colour(COL_LRED), "ESC pressed");

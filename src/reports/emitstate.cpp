@@ -75,6 +75,7 @@ void emitopen(EmitHeading heading, int width, int formlen, int pagelen) {
 
 void emitend() {
   emitpage();
+  emitflush();
   output.pageno = 0;
 }
 

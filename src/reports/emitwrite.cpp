@@ -5,7 +5,8 @@
 // page); lines on paper and in a capture file are the margin, the text and
 // the end-of-line sequence.  Nothing here allocates: the line being
 // assembled, the formatting buffer and the copy of a pending line kept while
-// the heading runs are fixed arrays.
+// the heading runs are fixed arrays (and so is the capture file's write
+// buffer, emitdevice.cpp).
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,9 @@
 #include "console/colours.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "console/screenimage.h"
 #include "console/strutil.h"
+#include "platform/platform.h"
 #include "reports/emitdevice.h"
 #include "reports/output.h"
 
@@ -39,7 +42,7 @@ void sendtext(const char* s, size_t n) {
 
 // One printed line: margin, text, end-of-line sequence.
 void sendline(const char* s, size_t n) {
-  output.capline = output.capoffset;
+  if (output.destination == DEST_CAPTURE) emitcaptureline();
   sendtext(output.margin, static_cast<size_t>(output.marginlen));
   sendtext(s, n);
   sendtext(output.eol, std::strlen(output.eol));
@@ -93,7 +96,26 @@ void emitputc(int ch) {
 }
 
 void emitputs(const char* s) {
-  while (*s != 0) emitputc(static_cast<unsigned char>(*s++));
+  while (*s != 0) {
+    size_t run = std::strcspn(s, "\n\r\f");
+    if (run == 0) {
+      emitputc(static_cast<unsigned char>(*s++));
+      continue;
+    }
+    // A run of plain characters goes into the line in pieces, as emitputc
+    // would put them one by one.
+    output.lastend = 0;
+    while (run > 0) {
+      if (output.linelen + 1 > output.width) emitline();
+      size_t take = static_cast<size_t>(output.width > output.linelen ? output.width - output.linelen : 1);
+      if (take > run) take = run;
+      std::memcpy(output.line + output.linelen, s, take);
+      output.linelen = static_cast<int16_t>(output.linelen + take);
+      output.line[output.linelen] = 0;
+      s += take;
+      run -= take;
+    }
+  }
 }
 
 void emitprintf(const char* fmt, ...) {
@@ -113,7 +135,7 @@ void emitline() {
   text[n] = 0;
   output.linelen = 0;
   output.line[0] = 0;
-  if (!(output.toscreen && output.inheading) && ttystopcheck()) return;
+  if (!(output.toscreen && output.inheading) && emitstopcheck()) return;
   if (output.linesonpage >= output.pagelen) emitpage();
   if (output.needheading) {
     if (n == 0) return;
@@ -141,7 +163,7 @@ void emitpage() {
       ++output.linesonpage;
     }
     for (;;) {
-      if (ttystopcheck()) {
+      if (emitstopcheck()) {
         stoppednow = true;
         break;
       }
@@ -154,6 +176,18 @@ void emitpage() {
   output.linesonpage = 0;
   output.needheading = 1;
   ++output.pageno;
+}
+
+void emitflush() {
+  if (output.destination == DEST_CAPTURE) emitcaptureflush();
+}
+
+int emitstopcheck() {
+  // Space there waits for the operator: what was printed is in the file
+  // by then.
+  if (output.destination == DEST_CAPTURE && ttyscreen.isconsole && platform().keywaiting())
+    emitflush();
+  return ttystopcheck();
 }
 
 void emitneed(int n) {

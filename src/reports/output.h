@@ -124,7 +124,8 @@ int emitwhere(int attr, const char* title);
 // screen the page is 20 lines, the form 20 and the width at most 80; on
 // paper formlen, pagelen and a width of at most 256.
 void emitopen(EmitHeading heading, int width, int formlen, int pagelen);
-// Ends the page in progress (padded on paper); the page number becomes 0.
+// Ends the page in progress (padded on paper) and writes out the capture
+// file's buffered lines (emitflush); the page number becomes 0.
 void emitend();
 // emitend, then the capture file is closed (synced first; a failure is said
 // on row 24 as "printer error - <reason>") or a printer job ended (a spooled
@@ -153,6 +154,15 @@ void emitpage();
 // On paper: starts a new page unless n more lines fit on this one.  Does
 // nothing on the screen or inside the heading.
 void emitneed(int n);
+// Lines sent to a capture file are buffered.  This writes them out; a
+// failure is said and closes the output as a failed write does (error
+// number -46 for a full disk, the file cut back to whole lines).  Called
+// by the engine at emitend, emitdone and the close, and by a report before
+// it acts on its copy having gone out (a letter logged).
+void emitflush();
+// ttystopcheck for output loops: when a key is waiting (Space pauses
+// there) the capture file's buffered lines are written out first.
+int emitstopcheck();
 // The page number while output is open, else 0.
 int emitpageno();
 // 80 "-", then the end of the line.
@@ -165,7 +175,7 @@ void emitrule();
 int emitheading(int attr, const char* colheads, const char* subhead);
 // emitrule, then "<title> PRINTED:  <count>"; the caller ends the line.
 void emittrailer(const char* title, int count);
-// Row 24: "ESC pressed" when ttyabort is set; else, when the output failed
+// Row 24 (after emitflush): "ESC pressed" when ttyabort is set; else, when the output failed
 // during the report, "printer error - <reason>" again (the report's walk
 // has written over the first notice); else "DONE"; in COL_LRED, the rest of
 // the row blanked in COL_CYAN.

@@ -83,7 +83,7 @@ void reportdriver() {
   lastprogress = -1;
   notlogged = 0;
   for (;;) {
-    if (ttystopcheck()) break;
+    if (emitstopcheck()) break;
     ttyline(24);
     ttyclreol(colour(COL_LRED));
     ttyputs(colour(COL_LRED), slottext(curcompany.name).c_str());
@@ -92,7 +92,10 @@ void reportdriver() {
       if (report.line != nullptr) report.line();
       // A letter is logged only when its copy went out whole: not after the
       // output failed (a full disk, a printer given up) or was stopped.
-      if (!output.toscreen && report.letterlog[0] != 0 && output.open && !ttyabort) logletter();
+      if (!output.toscreen && report.letterlog[0] != 0) {
+        emitflush();
+        if (output.open && !ttyabort) logletter();
+      }
       ++printedcount;
       progress();
       if (output.destination == DEST_PRINTER && selection.pause == 1) {

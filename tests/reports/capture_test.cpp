@@ -2,23 +2,25 @@
 // fills the disk or reports a disk that is not ready: the refusals and
 // their row-24 texts, new files written with CR LF, old ones appended to as
 // they are, and a full disk that closes the output with the file keeping
-// what it held before the failing write.
+// the whole lines written before the failure.
 #include <cerrno>
 #include <filesystem>
 
+#include "common/faultfs.h"
 #include "reports/reportfixture.h"
 
 namespace vxtest {
 namespace {
 
-// Fails writes from the n-th on as a full disk (nothing stored, ENOSPC),
-// and opens as a disk that is not ready (EIO) while notready is above 0.
+// A disk that takes only `room` more bytes of writes (-1: no limit): the
+// write that reaches the limit stores what fits and says so, as a short
+// write; later ones store nothing (ENOSPC).  Opens fail as a disk that is
+// not ready (EIO) while notready is above 0.
 class DiskFaults : public vx::ForwardFileSys {
  public:
   explicit DiskFaults(vx::FileSys& base) : ForwardFileSys(base) {}
-  long failfrom = 0;  // 0: writes never fail
-  int notready = 0;   // opens left to fail
-  long writes = 0;
+  long room = -1;
+  int notready = 0;  // opens left to fail
   int open(const char* path, bool create) override {
     if (notready > 0) {
       --notready;
@@ -28,11 +30,15 @@ class DiskFaults : public vx::ForwardFileSys {
     return base_.open(path, create);
   }
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override {
-    if (failfrom > 0 && ++writes >= failfrom) {
+    if (room < 0) return base_.writeat(fd, offset, buf, n);
+    if (room == 0) {
       vx::errnum = ENOSPC;
       return -1;
     }
-    return base_.writeat(fd, offset, buf, n);
+    const size_t take = n < static_cast<size_t>(room) ? n : static_cast<size_t>(room);
+    const long w = base_.writeat(fd, offset, buf, take);
+    if (w > 0) room -= w;
+    return w;
   }
 };
 
@@ -125,18 +131,20 @@ TEST_F(CaptureTest, FullDiskClosesTheOutput) {
   vx::emitseteol("\n");
   writefile("full.txt", "before\n");
   ASSERT_EQ(tocapture("full.txt"), 0);
-  // Each line is two writes (its text, its line end): the fifth write is
-  // the text of the third line.
-  faults.failfrom = 5;
+  // The disk is full in the middle of the third line.
+  faults.room = 10;
   vx::emitopen(nullptr, 80, 66, 60);
   vx::emitputs("one\ntwo\nthree\nfour\n");
+  // The lines are buffered: the failure shows when they go out, at the
+  // end of the report at the latest.
+  vx::emitflush();
   EXPECT_EQ(vx::output.open, 0);
   EXPECT_EQ(vx::errnum, vx::ERR_DISKFULL);
   EXPECT_EQ(trimmed(24), "printer error - out of disk space");
   vx::emitend();
   vx::emitdone();
   EXPECT_EQ(trimmed(24), "printer error - out of disk space");
-  faults.failfrom = 0;
+  faults.room = -1;
   vx::emitclose();
   EXPECT_EQ(readfile("full.txt"), "before\none\ntwo\n");
 }
@@ -144,13 +152,13 @@ TEST_F(CaptureTest, FullDiskClosesTheOutput) {
 TEST_F(CaptureTest, FullDiskDuringAReport) {
   addgoldencompanies();
   ASSERT_EQ(tocapture("list.txt"), 0);
-  faults.failfrom = 40;
+  faults.room = 1000;
   then(std::string(kEsc) + "y\n");
   then(" ", [] { EXPECT_EQ(trimmed(24), "printer error - out of disk space"); });
   then(std::string(kEsc) + kEsc);
   ASSERT_TRUE(run(vx::runcompanylist));
   EXPECT_EQ(stepsleft(), 0u);
-  faults.failfrom = 0;
+  faults.room = -1;
   vx::emitclose();
   // What was written before the full disk is the start of the whole list.
   const std::string got = readfile("list.txt");
@@ -169,6 +177,55 @@ TEST_F(CaptureTest, FullDiskDuringAReport) {
   EXPECT_LT(got.size(), whole.size());
   EXPECT_EQ(whole.substr(0, got.size()), got);
   EXPECT_EQ(got.substr(got.size() - 2), "\r\n");
+}
+
+// A report longer than the write buffer: the disk fills in the middle of a
+// line of the second buffer written, through a short write (then ENOSPC)
+// or a single short write of the fault layer.  The file keeps the first
+// buffer and the whole lines of the second, nothing of the line cut, and
+// the next report goes on right after them.
+TEST_F(CaptureTest, FailureInTheMiddleOfABufferedWriteKeepsWholeLines) {
+  constexpr int kLines = 7000;  // 12 bytes each with CR LF: 84000 bytes
+  std::string full;
+  for (int i = 0; i < kLines; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "line %05d\r\n", i);
+    full += text;
+  }
+  struct Case {
+    const char* name;
+    long room;        // for DiskFaults, -1 none
+    long shortwrite;  // the n-th write is short (fault layer), 0 none
+  };
+  const Case cases[] = {{"disk fills", 70001, 0}, {"short write", -1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("long") + (c.room >= 0 ? "1" : "2") + ".txt";
+    vx::FaultFileSys faulty{faults};
+    vx::setfilesys(&faulty);
+    ASSERT_EQ(tocapture(name), 0);
+    faults.room = c.room;
+    if (c.shortwrite > 0) faulty.arm(vx::Fault::ShortWrite, c.shortwrite);
+    vx::emitopen(nullptr, 80, 10000, 10000);
+    for (int i = 0; i < kLines; ++i) vx::emitprintf("line %05d\n", i);
+    vx::emitend();
+    EXPECT_EQ(vx::output.open, 0);
+    EXPECT_EQ(vx::output.failure, vx::ERR_DISKFULL);
+    EXPECT_EQ(trimmed(24), "printer error - out of disk space");
+    faults.room = -1;
+    faulty.disarm();
+    const std::string got = readfile(name);
+    EXPECT_GT(got.size(), 65536u);
+    EXPECT_LT(got.size(), full.size());
+    EXPECT_EQ(got.size() % 12, 0u);
+    EXPECT_EQ(full.substr(0, got.size()), got);
+    // The destination is tried again by the next report.
+    vx::emitopen(nullptr, 80, 1, 1);
+    vx::emitputs("after\n");
+    vx::emitclose();
+    EXPECT_EQ(readfile(name), got + "after\r\n");
+    vx::setfilesys(&faults);
+  }
 }
 
 TEST_F(CaptureTest, DiskNotReadyAsksForARetry) {
