@@ -186,7 +186,9 @@ int emitcaptureopen() {
   if (fd < 0) {
     // Only a name that does not exist is made; an existing file that cannot
     // be opened is refused with the open's reason.
-    if (!fs.exists(name)) fd = fs.open(name, true);
+    // A capture file is the operator's to keep, print or edit: made like
+    // screen.sav, not owner-only like the database.
+    if (!fs.exists(name)) fd = fs.openshared(name);
     if (fd < 0) {
       refuse2("can't open %s - %s", name);
       return 0;
@@ -261,13 +263,19 @@ void emitcaptureclose() {
   bufreset(0);
   FileSys& fs = filesys();
   errnum = 0;
-  if (fs.sync(output.capture) != 0) {
+  // A failed sync or close means the file may not hold what was written:
+  // said on row 24 and kept as the report's failure.
+  const bool synced = fs.sync(output.capture) == 0;
+  const int syncerr = errnum;
+  const bool closed = fs.close(output.capture) == 0;
+  output.capture = -1;
+  if (!synced || !closed) {
+    if (!synced) errnum = syncerr;
     if (errnum == 0 || errnum == ENOSPC) errnum = ERR_DISKFULL;
+    output.failure = static_cast<int16_t>(errnum);
     ttyerror();
     ttyprintf(colour(COL_LRED), "printer error - %s", errtext());
   }
-  fs.close(output.capture);
-  output.capture = -1;
 }
 
 }  // namespace vx
