@@ -7,11 +7,13 @@
 // read, block by block, and the free chain tells records from free blocks.
 // Every company is added to a new database made in the working folder
 // veldrix.reindex/, which must then pass the integrity check.  Only then
-// are the old files moved into a backup folder veldrix.old<N>/ (the first
-// N not in use) and the new ones moved into their place, the record file
-// last, so the installation holds either the old files or the new ones.
-// A run that stops early leaves the old files where they were; the next
-// run clears what it left in veldrix.reindex/.
+// are the old files kept in a backup folder veldrix.old<N>/ (the first N
+// not in use) and the new ones renamed over them one by one, the record
+// file last: no name ever stands empty.  A run that stops before the
+// moves leaves the old files where they were, and the next run clears what
+// it left in veldrix.reindex/; one cut off during the moves leaves a whole
+// record file in place, which the open will not pair with the other
+// indexes and veldrix-admin recover rebuilds from.
 //
 // The record file is compacted on the way (records are numbered from 2
 // again, free blocks dropped); nothing outside the database files holds a
@@ -177,9 +179,12 @@ int runreindex(const std::vector<std::string>& args) {
     return fail(why + "; nothing changed");
   }
 
-  // The old files go into the backup folder, then the new ones take their
-  // place, the record file last.  The new ones are locked first: the names
-  // are never free for a program starting meanwhile.
+  // Each old file is linked into the backup folder and the new one renamed
+  // over it, the record file last, so a name never stands empty: a run cut
+  // off part way leaves a whole record file in place (old or new), which
+  // the open refuses to pair with the other's indexes and recover rebuilds
+  // from.  The new ones are locked first: the names are never free for a
+  // program starting meanwhile.
   for (int i = 3; i >= 0; --i) {
     why = lockincoming((fs::path(kWork) / kFiles[i]).string());
     if (!why.empty()) {
@@ -192,15 +197,19 @@ int runreindex(const std::vector<std::string>& args) {
   if (!fs::create_directory(backup, ec)) return fail("cannot make " + backup + ": " + ec.message());
   for (const char* f : kFiles) {
     if (!fs::exists(f, ec)) continue;
-    fs::rename(f, fs::path(backup) / f, ec);
-    if (ec) return fail(std::string("cannot move ") + f + " into " + backup + ": " + ec.message());
+    fs::create_hard_link(f, fs::path(backup) / f, ec);
+    if (ec) {
+      ec.clear();  // a file system without hard links: a copy serves
+      fs::copy_file(f, fs::path(backup) / f, ec);
+    }
+    if (ec) return fail(std::string("cannot keep ") + f + " in " + backup + ": " + ec.message() + "; nothing changed");
   }
   filesys().syncdir((fs::path(backup) / kFiles[0]).c_str());
   for (int i = 3; i >= 0; --i) {
     fs::rename(fs::path(kWork) / kFiles[i], kFiles[i], ec);
     if (ec)
       return fail(std::string("cannot move the new ") + kFiles[i] + " into place: " + ec.message() +
-                  "; the old files are in " + backup);
+                  "; the old files are in " + backup + " (veldrix-admin recover rebuilds the folder)");
   }
   if (filesys().syncdir(kFiles[0]) != 0)
     return fail(std::string("the folder could not be synced: ") + std::strerror(errnum));
