@@ -369,7 +369,13 @@ int btUpdate(DbHandle h, const void* record) {
   // The record buffer holds what the file holds (read or written by the
   // last move or change), so only the changed bytes go out.
   if (bfWriteChange(db->recfile, uint32_t(q), db->recbuf.data(), rec) == 0) {
-    // What the block holds now is not known: the undo reads it again.
+    // A short write may have left part of the new record: the old bytes go
+    // back first, so the record matches the keys the undo restores.  What
+    // the block holds when even that fails is not known: the undo reads it
+    // again.
+    const int reason = errnum;
+    bfWriteChange(db->recfile, uint32_t(q), rec, db->recbuf.data());
+    errnum = reason;
     db->currec = 0;
     return undo();
   }

@@ -25,6 +25,9 @@ class Faults : public StorageTest {
   PosixFileSys base{false};
   FaultFileSys faulty{base};
   int records = 0;
+  // Check the open database after a failure, for faults after which writes
+  // work again (a disk on which every write fails cannot be undone).
+  bool checkafterfailure = false;
 
   void SetUp() override {
     StorageTest::SetUp();
@@ -65,6 +68,11 @@ class Faults : public StorageTest {
       if (ok) {
         // Reported success: then it really happened.
         EXPECT_EQ(btCheck(h), "") << "success reported after a fault";
+      } else if (checkafterfailure && f != Fault::DiskFull) {
+        // A failed change leaves the open database as it was, so the run
+        // can go on with it.
+        faulty.disarm();
+        EXPECT_EQ(btCheck(h), "") << "a failed change left the open database inconsistent";
       }
       // The process ends without a sync.
       btAbandonAll();
@@ -109,6 +117,7 @@ TEST_F(Faults, Add) {
 }
 
 TEST_F(Faults, Update) {
+  checkafterfailure = true;
   for (Fault f : kWriteFaults)
     EXPECT_GT(run(f, gotomiddle,
                   [](int h) { return btUpdate(h, company("Renamed firm", "Paper goods", "9999").data()); }),
