@@ -6,6 +6,8 @@
 
 #include "admin.h"
 #include "columns.h"
+#include "console/slots.h"
+#include "console/strutil.h"
 #include "console/utf8.h"
 #include "interchange.h"
 
@@ -13,15 +15,6 @@ namespace vx::admin {
 
 const char* const kFindUsage = "veldrix-admin find TEXT [DIR]";
 
-namespace {
-
-std::string folded(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return text;
-}
-
-}  // namespace
 
 int runfind(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2 || args[0].empty()) {
@@ -35,7 +28,7 @@ int runfind(const std::vector<std::string>& args) {
     std::fprintf(stderr, "veldrix-admin: find: the text is not UTF-8\n");
     return kUsage;
   }
-  needle = folded(needle);
+  needle = strlowered(needle);
   std::string why;
   DbHandle h = openinstallation(args.size() > 1 ? args[1] : ".", &why, false);
   if (h == 0) {
@@ -47,7 +40,7 @@ int runfind(const std::vector<std::string>& args) {
     for (const Column& c : columns()) {
       if (c.kind != ColumnKind::Text) continue;
       const std::string value = columnget(c, rec);
-      if (folded(value).find(needle) == std::string::npos) continue;
+      if (strlowered(value).find(needle) == std::string::npos) continue;
       const std::string name = columnget(columns()[0], rec);
       std::printf("%s  [%s] %s\n", cp437toutf8(name).c_str(), c.name.c_str(), cp437toutf8(value).c_str());
       ++found;

@@ -13,6 +13,8 @@
 
 #include "admin.h"
 #include "columns.h"
+#include "console/slots.h"
+#include "console/strutil.h"
 #include "console/utf8.h"
 #include "csv.h"
 #include "interchange.h"
@@ -26,13 +28,6 @@ const char* const kImportUsage = "veldrix-admin import --csv FILE [DIR]";
 namespace {
 
 constexpr size_t kLargestImport = size_t{1} << 30;
-
-std::string folded(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
 
 std::string trimmed(const std::string& text) {
   size_t a = 0, b = text.size();
@@ -106,7 +101,7 @@ int runimport(const std::vector<std::string>& args) {
   for (const std::string& h : rows[0].fields) {
     const Column* found = nullptr;
     for (const Column& c : columns())
-      if (c.name == folded(trimmed(h))) found = &c;
+      if (c.name == strlowered(trimmed(h))) found = &c;
     if (found == nullptr && !trimmed(h).empty())
       std::printf("%s: line %d: column '%s' is not known; left out\n", file.c_str(), rows[0].line, h.c_str());
     if (found != nullptr && found->name == "name") hasname = true;
@@ -126,7 +121,7 @@ int runimport(const std::vector<std::string>& args) {
   // The companies on file by their whole name, letter case ignored.
   std::map<std::string, RecNum> byname;
   const bool walked = eachcompany(h, [&](const CompanyRecord& rec) {
-    byname[folded(std::string(rec.name, strnlen(rec.name, sizeof rec.name - 1)))] = btCurrent(h, nullptr);
+    byname[strlowered(slottext(rec.name))] = btCurrent(h, nullptr);
   });
   if (!walked) {
     btClose(h);
@@ -152,7 +147,7 @@ int runimport(const std::vector<std::string>& args) {
     }
     CompanyRecord rec;
     companyclear(rec);
-    auto onfile = byname.find(folded(name437));
+    auto onfile = byname.find(strlowered(name437));
     const bool update = onfile != byname.end();
     if (update && (!btGoto(h, onfile->second) || !btCurrent(h, &rec))) {
       std::printf("%s: line %d: %s could not be read; skipped\n", file.c_str(), row.line, name437.c_str());
@@ -201,7 +196,7 @@ int runimport(const std::vector<std::string>& args) {
       ++changed;
     } else {
       ++added;
-      byname[folded(name437)] = btCurrent(h, nullptr);
+      byname[strlowered(name437)] = btCurrent(h, nullptr);
     }
   }
   const bool synced = btSync(h) != 0;

@@ -40,6 +40,8 @@
 #include "admin.h"
 #include "columns.h"
 #include "company/record.h"
+#include "console/slots.h"
+#include "console/strutil.h"
 #include "console/utf8.h"
 #include "csv.h"
 #include "platform/errnum.h"
@@ -344,10 +346,7 @@ std::string rebuild(Rebuilt* out) {
     if (fault.empty() && s.reclen == static_cast<int>(sizeof(CompanyRecord))) {
       // The program keeps no two companies of one whole name (letter case
       // ignored), whatever the name index accepts.
-      std::string name(rec.name, strnlen(rec.name, sizeof rec.name - 1));
-      for (char& ch : name)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-      if (!names.insert(name).second) fault = "the name is taken by another record";
+      if (!names.insert(strlowered(slottext(rec.name))).second) fault = "the name is taken by another record";
     }
     if (fault.empty()) {
       for (int i = 0; i < n && fault.empty(); ++i) {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "columns.h"
+#include "console/slots.h"
+#include "console/strutil.h"
 #include "console/utf8.h"
 #include "interchange.h"
 #include "settings/settingsheader.h"
@@ -18,11 +20,7 @@ namespace vx::admin {
 
 namespace {
 
-std::string slot(const char* s, size_t size) {
-  size_t n = 0;
-  while (n + 1 < size && s[n] != '\0') ++n;
-  return cp437toutf8(std::string(s, n));
-}
+std::string slot(const char* s, size_t size) { return cp437toutf8(slottext(s, size)); }
 
 // Escapes a text value: backslash, comma, semicolon and line ends.
 std::string esc(const std::string& text) {

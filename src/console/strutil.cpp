@@ -25,6 +25,11 @@ int lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
 
+std::string strlowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(lower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 char* strlower(char* s) {
   if (s == nullptr) return s;
   for (char* p = s; *p; ++p) *p = static_cast<char>(lower(static_cast<unsigned char>(*p)));

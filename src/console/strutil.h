@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace vx {
 
@@ -21,6 +22,9 @@ int upper(int c);
 // Convert s in place and return s.  A null s is returned as is.
 char* strlower(char* s);
 char* strupper(char* s);
+// A copy of text with 'A'..'Z' in lower case: the key of a comparison that
+// ignores letter case.
+std::string strlowered(std::string text);
 
 // The 1-based number of the first item of list whose first character equals
 // ch, case ignored; 0 when none matches or list is null.
