@@ -31,8 +31,7 @@ count=$(wc -l <"$work/want.txt")
 [ "$count" -ge 2 ] || fail "the demo has $count companies with code A"
 today=$(date +"%d %b %y")
 
-tm new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$work/demo' && '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
+launch "$work/demo"
 
 waitfor "Press any key to continue, F1 for a short tutorial -" 40
 key Space

@@ -18,17 +18,9 @@ sock="vxidle$$"
 session=vx
 trap cleanup EXIT INT TERM
 
-# Starts the program in a server of its own (see companypages_tmux.sh).
-starts=0
-launch() {
-  tm kill-server >/dev/null 2>&1
-  starts=$((starts + 1))
-  sock="vxidle$$-$starts"
-  tm new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work/db' && '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
-}
+# Starts the program in a server of its own (launch, in tmuxlib.sh).
 start() {
-  launch
+  launch "$work/db"
   waitfor "Press any key to continue, F1 for a short tutorial -" 40
   key Space
   waitfor "MAIN MENU"

@@ -20,8 +20,7 @@ trap cleanup EXIT INT TERM
 
 "$admin" init "$work/db" >/dev/null || fail "veldrix-admin init"
 
-tm new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$work/db' && '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
+launch "$work/db"
 waitfor "Press any key to continue, F1 for a short tutorial -" 40
 key Space
 waitfor "MAIN MENU"

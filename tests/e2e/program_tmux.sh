@@ -21,8 +21,7 @@ trap cleanup EXIT INT TERM
 
 "$admin" init --demo "$work/demo" >/dev/null || fail "veldrix-admin init --demo"
 
-tm new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$work/demo' && '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
+launch "$work/demo"
 
 # The intro types its contact block out, which takes several seconds.
 waitfor "VELDRIX Version 1.0 - 23 Jan 88"

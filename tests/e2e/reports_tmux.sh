@@ -20,8 +20,7 @@ trap cleanup EXIT INT TERM
 companies=$("$admin" check "$work/demo" 2>&1 | sed -n 's/^veldrix: \([0-9]*\) companies.*/\1/p')
 [ -n "$companies" ] || companies=30
 
-tm new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$work/demo' && '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
+launch "$work/demo"
 
 waitfor "Press any key to continue, F1 for a short tutorial -" 40
 key Space
