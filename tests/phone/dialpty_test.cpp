@@ -17,6 +17,7 @@
 #include <string>
 
 #include "common/modulereset.h"
+#include "common/ptypair.h"
 #include "common/scopedenv.h"
 #include "common/screenrows.h"
 #include "common/tempdir.h"
@@ -43,43 +44,10 @@ class PtyPlatform : public vx::ScriptedPlatform {
   uint16_t serialsend(int port, uint8_t byte) override { return lines.send(port, byte); }
 };
 
-struct Pty {
-  int master = -1;
-  int slave = -1;  // the test's own descriptor, to read the line settings
-  std::string name;
-
-  bool open() {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
-    char buf[128];
-    if (ptsname_r(master, buf, sizeof buf) != 0) return false;
-    name = buf;
-    slave = ::open(buf, O_RDWR | O_NOCTTY);
-    return slave >= 0;
-  }
-  ~Pty() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-  }
-  // Everything that arrives on the master until nothing more comes for a
-  // little while.
-  std::string drain() {
-    std::string got;
-    struct pollfd p = {master, POLLIN, 0};
-    while (poll(&p, 1, 200) > 0) {
-      char buf[256];
-      const ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<size_t>(n));
-    }
-    return got;
-  }
-};
-
 class DialPtyTest : public ::testing::Test {
  protected:
   PtyPlatform p;
-  Pty pty;
+  vxtest::PtyPair pty;
   vxtest::TempWorkDir dir;
   vxtest::ScopedEnv com1{"VELDRIX_COM1", nullptr};
 
@@ -124,7 +92,7 @@ class DialPtyTest : public ::testing::Test {
 TEST_F(DialPtyTest, ToneDialThenHangUpAsTheModemReadsThem) {
   p.type("b");
   vx::dial(0);
-  EXPECT_EQ(pty.drain(), "\rATDT15055551234\r\rATH\r");
+  EXPECT_EQ(pty.drain(200), "\rATDT15055551234\r\rATH\r");
   EXPECT_EQ(stored().status, 'b');
 
   // The line as the init left it: 300 baud, 8 data bits, no parity, one
@@ -144,7 +112,7 @@ TEST_F(DialPtyTest, PulseDialOfTheSecondNumber) {
   vx::settings.tone = 0;
   p.type("n");
   vx::dial(1);
-  EXPECT_EQ(pty.drain(), "\rATDP5559876\r\rATH\r");
+  EXPECT_EQ(pty.drain(200), "\rATDP5559876\r\rATH\r");
   EXPECT_EQ(stored().status, 'n');
 }
 
@@ -160,7 +128,7 @@ TEST_F(DialPtyTest, DeviceThatDoesNotExistEndsTheDialSilently) {
   EXPECT_EQ(vx::ttyrow(), 22);
   EXPECT_EQ(vx::ttycol(), 5);
   EXPECT_EQ(+stored().when, 0u);  // nothing logged
-  EXPECT_EQ(pty.drain(), "");
+  EXPECT_EQ(pty.drain(200), "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/ptypair.h"
 #include "common/scopedenv.h"
 #include "common/tempdir.h"
 
@@ -21,58 +22,10 @@ namespace {
 
 using vxtest::ScopedEnv;
 
-// One pseudo-terminal pair.
-struct Pty {
-  int master = -1;
-  int slave = -1;  // the test's own descriptor, to read the settings
-  std::string name;
-
-  bool open() {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
-    char buf[128];
-    if (ptsname_r(master, buf, sizeof buf) != 0) return false;
-    name = buf;
-    slave = ::open(buf, O_RDWR | O_NOCTTY);
-    return slave >= 0;
-  }
-  ~Pty() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-  }
-
-  // Reads from the master until want bytes came or a second passed.
-  std::string read(size_t want) {
-    std::string got;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (got.size() < want && std::chrono::steady_clock::now() < end) {
-      struct pollfd p = {master, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      char buf[256];
-      const ssize_t n = ::read(master, buf, sizeof buf);
-      if (n > 0) got.append(buf, static_cast<size_t>(n));
-    }
-    return got;
-  }
-
-  // Reads for a little while and gives whatever came (to show nothing did).
-  std::string drain() {
-    std::string got;
-    struct pollfd p = {master, POLLIN, 0};
-    while (poll(&p, 1, 100) > 0) {
-      char buf[256];
-      const ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<size_t>(n));
-    }
-    return got;
-  }
-};
-
 class SerialLine : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(pty.open()) << "no pseudo-terminal"; }
-  Pty pty;
+  vxtest::PtyPair pty;
   ScopedEnv com1{"VELDRIX_COM1", nullptr};
 };
 
@@ -223,11 +176,11 @@ TEST_F(SerialLine, SendBeforeInitAndAfterCloseTimesOut) {
   ASSERT_EQ(lines.init(0, 0x43) & vx::kSerialTimeout, 0);
   lines.closeall();
   EXPECT_EQ(lines.send(0, 'B'), vx::kSerialTimeout);
-  EXPECT_EQ(pty.drain(), "");
+  EXPECT_EQ(pty.drain(100), "");
 }
 
 TEST_F(SerialLine, ANewNameTakesEffectAtTheNextInit) {
-  Pty other;
+  vxtest::PtyPair other;
   ASSERT_TRUE(other.open());
   com1.set(pty.name.c_str());
   vx::SerialLines lines;
@@ -238,7 +191,7 @@ TEST_F(SerialLine, ANewNameTakesEffectAtTheNextInit) {
   lines.send(0, '2');
   EXPECT_EQ(pty.read(1), "1");
   EXPECT_EQ(other.read(1), "2");
-  EXPECT_EQ(pty.drain(), "");
+  EXPECT_EQ(pty.drain(100), "");
 }
 
 TEST_F(SerialLine, AStuckLineTimesOutWithinTheWaitAndThenAtOnce) {
@@ -272,7 +225,7 @@ TEST_F(SerialLine, AStuckLineTimesOutWithinTheWaitAndThenAtOnce) {
 
   // Output resumed and the line set up again: bytes go through.
   ASSERT_EQ(tcflow(pty.slave, TCOON), 0);
-  std::string got = pty.drain();
+  std::string got = pty.drain(100);
   EXPECT_EQ(got, std::string(static_cast<size_t>(sent - 1), 'x'));
   ASSERT_EQ(lines.init(0, 0x43) & vx::kSerialTimeout, 0);
   EXPECT_EQ(lines.send(0, 'z'), vx::kSerialReady);
