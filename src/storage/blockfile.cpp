@@ -2,7 +2,9 @@
 // operations on one file.  Block n of a file starts at byte
 // 157 + (n - 1) x block size; offsets are computed in 64 bits.
 #include "storage/blockfile.h"
+#include "storage/blockinternal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -56,14 +58,9 @@ void forgetcopy(const BlockFile& f, uint32_t n) {
   if (copyof(f, n) != nullptr) copyslot(f, n).owner = 0;
 }
 
-uint64_t blockoffset(const BlockFile& f, uint32_t n) {
-  return kHeaderSize + uint64_t(n - 1) * uint64_t(f.blocksize);
-}
+uint64_t blockoffset(const BlockFile& f, uint32_t n) { return bfOffset(f, n); }
 
-int readheader(int fd, FileHeader* h) {
-  long r = filesys().readat(fd, 0, h, kHeaderSize);
-  return r == kHeaderSize ? 0 : -1;
-}
+int readheader(int fd, FileHeader* h) { return bfReadHeader(fd, h); }
 
 // Cuts the file back to its first `blocks` blocks, leaving errnum as it
 // was (the reason of the failure that made the cut needed).  0, or -1.
@@ -75,10 +72,7 @@ int cutto(BlockFile& f, uint64_t blocks) {
   return r;
 }
 
-int writeheader(int fd, const FileHeader* h) {
-  long r = filesys().writeat(fd, 0, h, kHeaderSize);
-  return r == kHeaderSize ? 0 : -1;
-}
+int writeheader(int fd, const FileHeader* h) { return bfWriteHeader(fd, h); }
 
 // Sets the update-in-progress flag on disk in each of the n files and makes
 // it durable, with one flush for them all, before any block it guards is
@@ -104,6 +98,35 @@ int marklist(BlockFile* const* fs, int n) {
 int bfMarkUpdate(BlockFile& f) {
   BlockFile* one = &f;
   return marklist(&one, 1);
+}
+
+// A journaled file's pending image of block n, or nullptr.
+BlockFile::Pending* pendingof(BlockFile& f, uint32_t n) {
+  if (f.journal < 0) return nullptr;
+  auto it = f.pending.find(n);
+  return it == f.pending.end() ? nullptr : &it->second;
+}
+
+// Keeps buf as the pending image of block n of a journaled file, bytes
+// lo..hi of it differing from what the file holds.
+void keeppending(BlockFile& f, uint32_t n, const void* buf, int lo, int hi) {
+  auto [it, fresh] = f.pending.try_emplace(n);
+  BlockFile::Pending& p = it->second;
+  if (fresh) {
+    p.img.resize(size_t(f.blocksize));
+    p.lo = lo;
+    p.hi = hi;
+    f.pendingbytes += size_t(f.blocksize);
+  } else {
+    p.lo = std::min(p.lo, lo);
+    p.hi = std::max(p.hi, hi);
+  }
+  std::memcpy(p.img.data(), buf, size_t(f.blocksize));
+  keepcopy(f, n, buf);
+}
+
+void droppending(BlockFile& f, uint32_t n) {
+  if (f.pending.erase(n) != 0) f.pendingbytes -= size_t(f.blocksize);
 }
 
 // Checks a header read from a file of `size` bytes; the largest block
@@ -236,6 +259,18 @@ int openfile(const char* path, bool readonly) {
 
 }  // namespace
 
+int bfMarkList(BlockFile* const* fs, int n) { return marklist(fs, n); }
+
+int bfReadHeader(int fd, FileHeader* h) {
+  long r = filesys().readat(fd, 0, h, kHeaderSize);
+  return r == kHeaderSize ? 0 : -1;
+}
+
+int bfWriteHeader(int fd, const FileHeader* h) {
+  long r = filesys().writeat(fd, 0, h, kHeaderSize);
+  return r == kHeaderSize ? 0 : -1;
+}
+
 int bfOpen(const char* path) { return openfile(path, false); }
 
 int bfOpenRead(const char* path) { return openfile(path, true); }
@@ -250,11 +285,18 @@ int bfSyncMany(const int* files, int n) {
   bool anyindex = false;
   int m = 0;
   int mine[kMaxFiles];
+  bool done[kMaxFiles] = {};
   for (int i = 0; i < n; i++) {
     BlockFile* f = bfEntry(files[i]);
     if (f == nullptr) return -1;
     // A file open for reading only holds nothing to write.
     if (f->readonly) continue;
+    // A journaled file is synced with its whole group, by a commit.
+    if (f->journal >= 0) {
+      if (!done[f->journal] && bfJournalSync(f->journal) < 0) return -1;
+      done[f->journal] = true;
+      continue;
+    }
     fs[m] = f;
     mine[m++] = files[i];
     anyindex = anyindex || f->kind == kKindIndex;
@@ -346,14 +388,15 @@ int bfMarkMany(const int* files, int n) {
   for (int i = 0; i < n; i++) {
     BlockFile* f = bfEntry(files[i]);
     if (f == nullptr || f->readonly) return -1;
-    if (!f->marked) fs[m++] = f;
+    // A journaled file is marked when its commit is written into it.
+    if (!f->marked && f->journal < 0) fs[m++] = f;
   }
   return marklist(fs, m);
 }
 
 int bfClose(int file) {
   BlockFile* f = bfEntry(file);
-  if (f == nullptr) return -1;
+  if (f == nullptr || f->journal >= 0) return -1;
   if (bfSync(file) < 0 || bfSettle(&file, 1) < 0) return -1;
   if (filesys().close(f->fd) < 0) {
     // The descriptor is gone whatever close said; the data was synced.
@@ -421,6 +464,7 @@ int bfUnalloc(int file, uint32_t n) {
   forgetcopy(*f, n);
   if (f->kind == kKindIndex) pageDiscardNode(file, n);
   if (f->allocend) {
+    droppending(*f, n);
     f->inuse--;
     f->maxblock = f->allocmax;
     if (f->ondisk > f->maxblock) cutto(*f, f->maxblock);
@@ -443,6 +487,8 @@ int bfUnalloc(int file, uint32_t n) {
 int bfReserve(int file, uint32_t blocks) {
   BlockFile* f = bfEntry(file);
   if (f == nullptr || f->readonly) return -1;
+  // Journaled writes go to memory until the sync: nothing to reserve.
+  if (f->journal >= 0) return 0;
   uint64_t want = uint64_t(f->inuse) + blocks;
   if (want > kMaxNum24) want = kMaxNum24;
   if (f->ondisk >= want) return 0;
@@ -479,6 +525,10 @@ int bfFree(int file, uint32_t n) {
 int bfRead(int file, uint32_t n, void* buf) {
   BlockFile* f = bfEntry(file);
   if (f == nullptr || n < 1 || n > f->maxblock) return 0;
+  if (const BlockFile::Pending* p = pendingof(*f, n)) {
+    std::memcpy(buf, p->img.data(), size_t(f->blocksize));
+    return f->blocksize;
+  }
   if (const uint8_t* c = copyof(*f, n)) {
     std::memcpy(buf, c, size_t(f->blocksize));
     return f->blocksize;
@@ -492,6 +542,10 @@ int bfRead(int file, uint32_t n, void* buf) {
 int bfWrite(int file, uint32_t n, const void* buf) {
   BlockFile* f = bfEntry(file);
   if (f == nullptr || f->readonly || n < 1 || n > f->maxblock) return 0;
+  if (f->journal >= 0) {
+    keeppending(*f, n, buf, 0, f->blocksize);
+    return f->blocksize;
+  }
   if (!f->marked && bfMarkUpdate(*f) < 0) return 0;
   long r = filesys().writeat(f->fd, blockoffset(*f, n), buf, f->blocksize);
   if (r != f->blocksize) {
@@ -516,6 +570,10 @@ int bfWriteChange(int file, uint32_t n, const void* old, const void* buf) {
   while (from < to && a[from] == b[from]) from++;
   while (to > from && a[to - 1] == b[to - 1]) to--;
   if (from == to) return f->blocksize;
+  if (f->journal >= 0) {
+    keeppending(*f, n, buf, from, to);
+    return f->blocksize;
+  }
   if (!f->marked && bfMarkUpdate(*f) < 0) return 0;
   long r = filesys().writeat(f->fd, blockoffset(*f, n) + uint64_t(from), b + from, size_t(to - from));
   return r == to - from ? f->blocksize : 0;
@@ -545,6 +603,7 @@ int bfKeyLen(int file) {
 
 void bfAbandonAll() {
   bfnodealloc = false;
+  jgAbandonAll();
   pageReset();
   nodFreeAll();
   for (BlockFile& f : table) {

@@ -34,13 +34,31 @@
 // last sync, and bfOpen refuses a marked file.  After bfSync the data is
 // durable; after bfSettle or the close the file also opens after a crash.
 //
+// Journaled files.  The read-write files of a database are put under a
+// redo journal (journal.h) after their open: their block writes then go to
+// pending images in memory instead of the file, and a sync commits those
+// images and the headers to the journal with one flush, then writes them
+// into the files without a flush (the first time after a checkpoint only
+// after the flag is set and durable, as above).  A checkpoint, when the
+// journal has grown or the program waits for a key, makes the files
+// durable, clears their flags (durably) and starts the journal over.  So
+// after a crash the files are marked, or consistent as of the last
+// checkpoint, and the journal holds every commit since; the open writes
+// those again (btReplay) and the files are consistent as of the last sync.
+// With journaled files a block write never meets the disk: a full disk is
+// met by the sync, which then leaves the journal and the files as the last
+// sync left them and keeps the pending images for the next one.
+//
 // Failures of the file layer leave their reason in vx::errnum.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "storage/format.h"
 
 namespace vx {
 
@@ -84,6 +102,19 @@ struct BlockFile {
   // The runs of equal keys (compared part, upper-cased) whose serials have
   // all been noted in serialof since the open.
   std::set<std::string> filledruns;
+  // Journaled files: the group of the journal (-1: writes go to the file),
+  // the file's slot in it, the blocks written since the last commit (whole
+  // images; bytes lo..hi differ from the file) and their bytes, and the
+  // header last committed.
+  int journal = -1;
+  int jslot = 0;
+  struct Pending {
+    std::vector<uint8_t> img;
+    int lo = 0, hi = 0;
+  };
+  std::map<uint32_t, Pending> pending;
+  size_t pendingbytes = 0;
+  FileHeader committed = {};
 };
 
 // The entry of an open file, or nullptr for a number out of range or a
@@ -199,6 +230,37 @@ int bfDupFlag(int file);
 // The key length that comparison covers (key length less the serial when
 // duplicates are allowed).
 int bfKeyLen(int file);
+
+// Puts the n open files (at most 6; file i gets slot i) under a new
+// journal at path, which must not exist.  They are synced and settled
+// first.  Returns the journal's group number, or -1 (errnum says why; the
+// files are then as before, writing directly).
+int bfJournalOn(const int* files, int n, const char* path);
+
+// Commits what the group's files hold pending, writes it into them and, if
+// the journal has grown past its checkpoint size, checkpoints.  0, or -1
+// (the pending images are kept for the next commit; what the journal held
+// stays committed).
+int bfJournalSync(int group);
+
+// Commits as bfJournalSync, then checkpoints: the files durable and their
+// flags cleared durably, the journal started over.  0, or -1.
+int bfJournalCheckpoint(int group);
+// bfJournalCheckpoint of every group that committed since its last
+// checkpoint.  0, or -1 when one failed.
+int bfJournalSettleAll();
+
+// Checkpoints, removes the journal file and lets the files write directly
+// again.  0; -1 when the checkpoint fails: the files then stay as the last
+// commit left them on disk, the journal file is kept for the next open,
+// and the group is ended all the same (the files write directly).
+int bfJournalOff(int group);
+
+// The journal group of file, or -1.
+int bfJournalOf(int file);
+
+// Bytes of blocks the files of the group hold pending.
+size_t bfJournalPending(int group);
 
 // Set by bfAlloc; cleared by the index insert to learn whether it split.
 extern bool bfnodealloc;

@@ -68,12 +68,10 @@ int btCreate(const char* base, int reclen, const KeyDef* defs, int dups) {
   return 1;
 }
 
-int btAddInx(DbHandle h, int offset, int length, int progress) {
-  Database* db = btEntry(h);
-  if (db == nullptr) return -1;
-  if (db->n >= kMaxIndexes || offset < 0 || length < 1 || length > kMaxDupKeyLen ||
-      offset + length > db->reclen)
-    return 0;
+namespace {
+
+// btAddInx on a database written directly.
+int addinx(DbHandle h, Database* db, int offset, int length, int progress) {
   int n = db->n;
   char name[kPathMax + 1];
   btIndexName(db->base, n, name);
@@ -123,10 +121,8 @@ int btAddInx(DbHandle h, int offset, int length, int progress) {
   return 1;
 }
 
-int btDropInx(DbHandle h, int i) {
-  Database* db = btEntry(h);
-  if (db == nullptr) return -1;
-  if (i < 0 || i >= db->n || db->n == 1) return 0;
+// btDropInx on a database written directly.
+void dropinx(Database* db, int i) {
   char name[kPathMax + 1], from[kPathMax + 1];
   if (bfClose(db->ixfile[i]) < 0) bfDrop(db->ixfile[i]);
   btIndexName(db->base, i, name);
@@ -150,6 +146,32 @@ int btDropInx(DbHandle h, int i) {
     db->currec = 0;
     std::fill(db->recbuf.begin(), db->recbuf.end(), 0);
   }
+}
+
+
+}  // namespace
+
+int btAddInx(DbHandle h, int offset, int length, int progress) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  if (db->n >= kMaxIndexes || offset < 0 || length < 1 || length > kMaxDupKeyLen ||
+      offset + length > db->reclen)
+    return 0;
+  // The files change under other names: the journal, which names them by
+  // their place, is checkpointed and ended first and started again after.
+  if (btJournalStop(*db) == 0) return 0;
+  int r = addinx(h, db, offset, length, progress);
+  btJournalStart(*db);
+  return r;
+}
+
+int btDropInx(DbHandle h, int i) {
+  Database* db = btEntry(h);
+  if (db == nullptr) return -1;
+  if (i < 0 || i >= db->n || db->n == 1) return 0;
+  if (btJournalStop(*db) == 0) return 0;
+  dropinx(db, i);
+  btJournalStart(*db);
   return 1;
 }
 

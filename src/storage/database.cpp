@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/errnum.h"
+#include "platform/fileio.h"
 #include "storage/blockfile.h"
 #include "storage/dbtable.h"
 #include "storage/format.h"
@@ -92,6 +93,16 @@ int reserveinserts(Database& db, const bool* which) {
 // Gives back record block r of an add that did not happen.
 void takeback(Database& db, uint32_t r) {
   if (bfUnalloc(db.recfile, r) < 0) bfFree(db.recfile, r);
+}
+
+// A journaled database holds its changes in memory until the next sync:
+// when they have grown this large they are committed between two
+// operations, so that a long run of changes without a sync (an import)
+// keeps its memory bounded.  A failure shows at the next sync.
+constexpr size_t kPendingMax = size_t(32) << 20;
+
+void boundpending(const Database& db) {
+  if (db.journal >= 0 && bfJournalPending(db.journal) > kPendingMax) bfJournalSync(db.journal);
 }
 
 void closefiles(Database& db, bool* ok) {
@@ -185,6 +196,23 @@ DbHandle openbase(const char* base, bool readonly) {
     openerror = std::string(base) + ": name too long";
     return 0;
   }
+  // The commits of a run that did not end go into the files first; a
+  // reader, which writes nothing, waits for that.
+  std::string jpath = std::string(base) + ".jn";
+  if (readonly) {
+    if (btJournalHolds(base)) {
+      openerror = jpath + ": holds changes of a run that did not end; open the database for "
+                          "writing once (start veldrix) to write them into its files";
+      return 0;
+    }
+  } else {
+    std::string why;
+    if (btReplay(base, &why) < 0) {
+      openerror = jpath + ": the changes of a run that did not end cannot be written into the "
+                          "files: " + why;
+      return 0;
+    }
+  }
   auto openone = [readonly](const char* name) { return readonly ? bfOpenRead(name) : bfOpen(name); };
   Database db;
   std::strncpy(db.base, base, kBaseMax);
@@ -217,6 +245,7 @@ DbHandle openbase(const char* base, bool readonly) {
   db.recbuf.assign(size_t(db.reclen), 0);
   db.currec = 0;
   db.used = true;
+  if (!readonly) btJournalStart(db);
   dbs[slot] = std::move(db);
   return slot + 1;
 }
@@ -229,9 +258,40 @@ DbHandle btOpenRead(const char* base) { return openbase(base, true); }
 
 const std::string& btOpenError() { return openerror; }
 
+namespace {
+bool usejournal = false;
+}  // namespace
+
+void btUseJournal(bool on) { usejournal = on; }
+
+void btJournalStart(Database& db) {
+  if (!usejournal) return;
+  int files[1 + kMaxIndexes];
+  int n = allfiles(db, files);
+  std::string path = std::string(db.base) + ".jn";
+  if (filesys().exists(path.c_str())) filesys().remove(path.c_str());
+  db.journal = bfJournalOn(files, n, path.c_str());
+}
+
+int btJournalStop(Database& db) {
+  if (db.journal < 0) return 1;
+  int r = bfJournalOff(db.journal);
+  db.journal = -1;
+  return r < 0 ? 0 : 1;
+}
+
 int btClose(DbHandle h) {
   Database* db = btEntry(h);
   if (db == nullptr) return -1;
+  if (btJournalStop(*db) == 0) {
+    // The files stay marked and the journal holds what they lack: the
+    // next open writes it.  Nothing more is written now.
+    int files[1 + kMaxIndexes];
+    int n = allfiles(*db, files);
+    for (int i = 0; i < n; i++) bfDrop(files[i]);
+    *db = Database{};
+    return 0;
+  }
   // All files synced together first; a file this could not sync is tried
   // again on its own as it is closed.
   int files[1 + kMaxIndexes];
@@ -251,7 +311,11 @@ int btSync(DbHandle h) {
   return bfSyncMany(files, n) < 0 ? 0 : 1;
 }
 
-int btSettle() { return bfSettleAll() < 0 ? 0 : 1; }
+int btSettle() {
+  bool ok = bfSettleAll() == 0;
+  if (bfJournalSettleAll() < 0) ok = false;
+  return ok ? 1 : 0;
+}
 
 int32_t btCount(DbHandle h) {
   Database* db = btEntry(h);
@@ -296,6 +360,7 @@ int btAdd(DbHandle h, const void* record) {
   }
   std::memcpy(db->recbuf.data(), rec, size_t(db->reclen));
   db->currec = RecNum(r);
+  boundpending(*db);
   return 1;
 }
 
@@ -380,6 +445,7 @@ int btUpdate(DbHandle h, const void* record) {
     return undo();
   }
   std::memcpy(db->recbuf.data(), rec, size_t(db->reclen));
+  boundpending(*db);
   return 1;
 }
 
@@ -401,6 +467,7 @@ int btDelete(DbHandle h) {
   // The buffer still holds the deleted record: its successor becomes current.
   std::vector<uint8_t> old = db->recbuf;
   btFind(h, old.data());
+  boundpending(*db);
   return 1;
 }
 
@@ -522,6 +589,7 @@ int btKeyDefs(DbHandle h, KeyDef* defs) {
 }
 
 void btAbandonAll() {
+  usejournal = false;
   for (Database& db : dbs) db = Database{};
   status = BT_AT_FIRST;
   bfAbandonAll();

@@ -11,9 +11,15 @@
 // and a current record (its number and a copy of its contents).  Every add,
 // update and delete keeps all indexes consistent with the records.
 //
-// Changes go to the files at once (records) or through a small write-back
-// node cache (index nodes); btSync writes everything out and makes it
-// durable (btSettle below).  A file changed after its last sync carries an update-in-progress
+// A database opened for writing (btUseJournal) keeps a redo journal, base + ".jn" (see
+// storage/journal.h): changes are held in memory until btSync, which
+// commits them to the journal with one flush and then writes them into the
+// files; a checkpoint (btSettle, a grown journal, the close) makes the
+// files durable and starts the journal over, and the close removes it.
+// After a crash btOpen writes the journal's commits into the files again,
+// so the database opens as of its last sync.  Where the journal cannot be
+// made the files are written directly (see storage/blockfile.h).  A file
+// that may hold changes no journal covers carries an update-in-progress
 // flag on disk and is refused by btOpen until it is restored.
 //
 // Every operation that takes a handle first checks it: a handle outside
@@ -53,12 +59,31 @@ constexpr int BT_MOVED = -3;     // a btNext or btPrev reached another record
 // Returns the handle 1..10, or 0 when all 10 entries are in use, a file is
 // missing, cannot be opened, is damaged, disagrees with the others or was
 // left unsynced (btOpenError says which and why).  On failure every file
-// is closed.
+// is closed.  The journal of a run that did not end is replayed first
+// (btReplay).
 DbHandle btOpen(const char* base);
+
+// Writes into the files of database base the commits its journal holds
+// from a run that did not end, makes them durable, clears the files' flags
+// and removes the journal.  Returns 1 when there were some, 0 when there
+// were none (a readable journal without commits is removed; one that does
+// not read as a journal is left alone), -1 when they could not be written
+// (why says so; the journal is kept).
+int btReplay(const char* base, std::string* why);
+
+// Whether the journal of database base holds commits btReplay would write.
+bool btJournalHolds(const char* base);
+
+// Whether databases opened for writing from now on keep a journal (off
+// at start: the program and its tools turn it on; without it every change
+// is written into the files directly, guarded by the flag).  A journal
+// left by a run that did not end is replayed by btOpen either way.
+void btUseJournal(bool on);
 
 // As btOpen, but every file is opened for reading only: no byte of them
 // is ever written (adds, updates, deletes and index changes fail; the sync
-// and the close write nothing).
+// and the close write nothing).  Refused while the journal holds commits
+// a replay has not written.
 DbHandle btOpenRead(const char* base);
 
 // Why the last btOpen or btOpenRead failed, as one line "<file>: <what is
@@ -79,9 +104,11 @@ int btClose(DbHandle h);
 int btSync(DbHandle h);
 
 // Makes durable the headers that syncs of any open database wrote and no
-// later change has flushed, with one flush for them all, so that the files
-// open after a crash.  Cheap when there are none: for a moment the user
-// is idle, such as a wait for a key.  Returns 1, or 0 when a flush fails.
+// later change has flushed, with one flush for them all, and checkpoints
+// every journal that committed since its last checkpoint, so that the files
+// open after a crash without a replay.  Cheap when there is nothing to do:
+// for a moment the user is idle, such as a wait for a key.  Returns 1, or
+// 0 when a flush fails.
 int btSettle();
 
 // Number of records: the record file's blocks in use less the description

@@ -20,7 +20,16 @@ struct Database {
   RecNum currec = 0;
   int reclen = 0;
   std::vector<uint8_t> recbuf;
+  int journal = -1;  // the journal group of its files, -1 when written directly
 };
+
+// Puts the files of an open database under a new journal, base + ".jn"
+// (any old file there removed first); where that fails they stay written
+// directly.
+void btJournalStart(Database& db);
+// Checkpoints and removes the journal; the files are written directly
+// after.  1, or 0 when the checkpoint failed (the journal file is kept).
+int btJournalStop(Database& db);
 
 constexpr int kBaseMax = 60;  // leaves room for ".nx4" in a 64-byte path
 

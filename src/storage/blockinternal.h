@@ -1,0 +1,28 @@
+// What the block files and the journaled sync share inside the storage
+// layer: block addressing, the header transfer and the flag.  Not for use
+// above it.
+#pragma once
+
+#include <cstdint>
+
+#include "storage/blockfile.h"
+#include "storage/format.h"
+
+namespace vx {
+
+inline uint64_t bfOffset(const BlockFile& f, uint32_t n) {
+  return kHeaderSize + uint64_t(n - 1) * uint64_t(f.blocksize);
+}
+
+// Reads / writes the 157-byte header of a file.  0, or -1.
+int bfReadHeader(int fd, FileHeader* h);
+int bfWriteHeader(int fd, const FileHeader* h);
+
+// Sets the update-in-progress flag of each of the n files on disk and
+// makes it durable with one flush.  0, or -1.
+int bfMarkList(BlockFile* const* fs, int n);
+
+// Ends every journal group without writing (bfAbandonAll).
+void jgAbandonAll();
+
+}  // namespace vx
