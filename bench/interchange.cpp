@@ -28,6 +28,7 @@
 #include "csv.h"
 #include "interchange.h"
 #include "platform/scripted.h"
+#include "storage/database.h"
 
 namespace fs = std::filesystem;
 using namespace vx;
@@ -86,6 +87,7 @@ void exec(sqlite3* db, const std::string& sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  btUseJournal(true);
   const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
   if (n < 100 || n > 100000) fail("records must be 100..100000");
   ScriptedPlatform plat;

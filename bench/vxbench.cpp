@@ -559,6 +559,7 @@ void reportbench(const Work& w) {
 }
 
 int main(int argc, char** argv) {
+  btUseJournal(true);
   for (int a = 1; a < argc; a++) {
     if (std::strcmp(argv[a], "--ours") == 0) {
       oursonly = true;

@@ -7,11 +7,13 @@
 #include "admin.h"
 #include "adminplatform.h"
 #include "interchange.h"
+#include "storage/database.h"
 
 int main(int argc, char** argv) {
   // A write past the file size limit fails like one on a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
   vx::setplatform(&vx::admin::adminplatform());
+  vx::btUseJournal(true);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) {
     std::fputs("veldrix-admin: no command given\n", stderr);

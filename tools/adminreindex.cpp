@@ -67,6 +67,9 @@ bool clearwork(std::string* why) {
     return false;
   }
   for (const char* f : kFiles) fs::remove(fs::path(kWork) / f, ec);
+  // The journal of a run cut off while it wrote the new files: they are
+  // made again, so what it holds is not needed.
+  fs::remove(fs::path(kWork) / "veldrix.jn", ec);
   if (!fs::remove(kWork, ec) || ec) {
     *why = std::string(kWork) + " holds files of another kind; move it away first";
     return false;

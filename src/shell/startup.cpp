@@ -65,6 +65,8 @@ void shellmain() {
   std::signal(SIGXFSZ, SIG_IGN);
   starttime = datetimenow();
   producttitle = kProductName;
+  // Every sync of the company database goes through its redo journal.
+  btUseJournal(true);
   openbase(kBaseName);
   platform().setshutdownhook(shellshutdown);
   helpinit();

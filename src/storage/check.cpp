@@ -22,6 +22,7 @@
 
 #include "storage/blockfile.h"
 #include "storage/dbtable.h"
+#include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "storage/format.h"
 #include "storage/index.h"
@@ -171,6 +172,10 @@ std::string btCheck(DbHandle h) {
   if (db == nullptr) return "bad handle";
   BlockFile* rf = bfEntry(db->recfile);
   if (rf == nullptr) return "record file: not open";
+  // The files are checked as they are on disk: a journaled database's
+  // changes since its last sync go into them first.
+  if (db->journal >= 0 && bfJournalSync(db->journal) < 0)
+    return std::string("the changes since the last sync cannot be written: ") + std::strerror(errnum);
   int64_t size = filesys().size(rf->fd);
   if (size < kHeaderSize || (size - kHeaderSize) % rf->blocksize != 0)
     return fmt("record file: size %ld is not a whole number of records", long(size));
