@@ -99,6 +99,9 @@ void idleflush() {
     for (Browser* b = active; b != nullptr; b = b->outer()) running |= b->db() == h;
     if (!running) left |= flushcount(h, browsememory[h].bchanges);
   }
+  // The operator is idle: what the flush committed is made durable in the
+  // files too (a checkpoint of the journal), so a crash now needs no replay.
+  btSettle();
   if (active == nullptr && !left) ttydropidle(idleflush);
 }
 

@@ -44,6 +44,7 @@ void shellclose() {
 
 void shellreset() {
   closed = false;
+  shelljournal = true;
   consoleisopen = false;
   starttime = 0;
   menureset();

@@ -31,6 +31,11 @@ inline constexpr const char* kHelpFileName = "veldrx10.hlp";
 // time from it.
 extern uint32_t starttime;
 
+// Whether shellmain keeps the company database's redo journal (on; a test
+// of the direct writes the storage layer falls back to turns it off).
+// shellreset puts it back on.
+extern bool shelljournal;
+
 // Runs the program: start-up in its fixed order, then the main menu until
 // the exit is confirmed.  Never returns: the run ends in quit (status 0) or,
 // when a file or the console cannot be opened, with a line on standard

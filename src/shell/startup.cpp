@@ -59,6 +59,8 @@ void installhotkeys() {
 
 }  // namespace
 
+bool shelljournal = true;
+
 void shellmain() {
   // A file that reaches the size limit fails its write, as a full disk
   // does, instead of ending the run with the files flagged.
@@ -66,7 +68,7 @@ void shellmain() {
   starttime = datetimenow();
   producttitle = kProductName;
   // Every sync of the company database goes through its redo journal.
-  btUseJournal(true);
+  btUseJournal(shelljournal);
   openbase(kBaseName);
   platform().setshutdownhook(shellshutdown);
   helpinit();

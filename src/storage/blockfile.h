@@ -243,14 +243,12 @@ int bfJournalOn(const int* files, int n, const char* path);
 // stays committed).
 int bfJournalSync(int group);
 
-// Commits as bfJournalSync, then checkpoints: the files durable and their
-// flags cleared durably, the journal started over.  0, or -1.
-int bfJournalCheckpoint(int group);
-// bfJournalCheckpoint of every group that committed since its last
-// checkpoint.  0, or -1 when one failed.
+// Checkpoints every group that committed since its last checkpoint: the
+// files durable and their flags cleared durably, the journal started over.
+// Changes not yet committed stay pending.  0, or -1 when one failed.
 int bfJournalSettleAll();
 
-// Checkpoints, removes the journal file and lets the files write directly
+// Commits, checkpoints, removes the journal file and lets the files write directly
 // again.  0; -1 when the checkpoint fails: the files then stay as the last
 // commit left them on disk, the journal file is kept for the next open,
 // and the group is ended all the same (the files write directly).

@@ -3,6 +3,7 @@
 // Each of them leaves the directory entries it changed durable.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -47,6 +48,13 @@ int btCreate(const char* base, int reclen, const KeyDef* defs, int dups) {
   }
   char name[kPathMax + 1];
   std::snprintf(name, sizeof name, "%s.dt", base);
+  if (filesys().exists(name)) createfailed(made);
+  // A journal left where no record file is belongs to none of the new
+  // files: replayed into them it would corrupt them.
+  std::string journal = std::string(base) + ".jn";
+  if (filesys().exists(journal.c_str()) &&
+      (filesys().remove(journal.c_str()) < 0 || filesys().syncdir(journal.c_str()) < 0))
+    createfailed(made);
   if (bfCreate(name, reclen, kKindRecord, 0) < 0) createfailed(made);
   made.push_back(name);
   for (int i = 0; i < n; i++) {

@@ -134,8 +134,10 @@ int commit(Group& g) {
   return 0;
 }
 
+// Makes what the journal holds durable in the files and starts it over.
+// Changes not yet committed stay in memory for the next commit: the files
+// and their flags tell the truth about the commits, not about those.
 int checkpoint(Group& g) {
-  if (commit(g) < 0) return -1;
   if (!g.dirty) return 0;
   int fds[kJournalSlots];
   BlockFile* fs[kJournalSlots];
@@ -195,11 +197,6 @@ int bfJournalSync(int group) {
   return g->journal.end >= kCheckpointBytes ? checkpoint(*g) : 0;
 }
 
-int bfJournalCheckpoint(int group) {
-  Group* g = groupof(group);
-  return g == nullptr ? -1 : checkpoint(*g);
-}
-
 int bfJournalSettleAll() {
   int r = 0;
   for (Group& g : groups)
@@ -210,7 +207,7 @@ int bfJournalSettleAll() {
 int bfJournalOff(int group) {
   Group* g = groupof(group);
   if (g == nullptr) return -1;
-  int r = checkpoint(*g);
+  int r = commit(*g) < 0 ? -1 : checkpoint(*g);
   for (int s = 0; s < g->n; s++) {
     BlockFile* f = bfEntry(g->files[s]);
     if (f == nullptr) continue;

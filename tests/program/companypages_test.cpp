@@ -16,6 +16,9 @@
 #include "company/companydb.h"
 #include "common/faultfs.h"
 #include "platform/fileio.h"
+#include "storage/blockfile.h"
+#include "storage/dbtable.h"
+#include "storage/pagecache.h"
 
 namespace vxtest {
 namespace {
@@ -92,12 +95,25 @@ std::string bytes(const vx::CompanyRecord& r) {
 
 // The update-in-progress flags of the four database files as they are on
 // disk now: 0 in every file after a flush.
+// Files of the company database not yet consistent on disk by themselves:
+// marked as in update there (written directly and not synced, or holding
+// journal commits not yet checkpointed), or holding changes in memory that
+// the journal's next commit is to carry.
 int flaggedfiles() {
   int n = 0;
-  for (const char* f : {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"}) {
-    const std::string b = ProgramTest::readfile(f);
-    if (b.size() >= 91 && (b[89] != 0 || b[90] != 0)) ++n;
+  const char* names[] = {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"};
+  const vx::Database* db = vx::btEntry(vx::dbhandle);
+  for (int i = 0; i < 4; ++i) {
+    const std::string b = ProgramTest::readfile(names[i]);
+    bool marked = b.size() >= 91 && (b[89] != 0 || b[90] != 0);
+    if (db != nullptr) {
+      const vx::BlockFile* f = vx::bfEntry(i == 0 ? db->recfile : db->ixfile[i - 1]);
+      if (f != nullptr && f->pendingbytes > 0) marked = true;
+    }
+    if (marked) ++n;
   }
+  for (int i = 0; i < vx::kCachePages; ++i)
+    if (vx::pageInfo(i).dirty) return n + 1;
   return n;
 }
 
@@ -786,13 +802,18 @@ TEST_F(PagesTest, SyncfreqOneFlushesBeforeThePromptAfterEachChange) {
 // A flush that fails is said on row 24 instead of passing for done, and the
 // change is still counted, so the next chance flushes it.
 TEST_F(PagesTest, AFailedSyncIsSaidOnRowTwentyFour) {
+  // The direct writes' flushes: the journal's have their own tests.
+  vx::shelljournal = false;
   // The change's own writes flush too; the failure is moved one flush later
   // each run until it falls on the flush before the prompt.
   bool said = false;
   for (long n = 1; n <= 12 && !said; ++n) {
     SCOPED_TRACE(n);
     vx::shellclose();
-    for (const char* f : {"veldrix.hdr", "veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"})
+    // A run whose close met the fault leaves its files open: dropped here,
+    // as the end of that process would.
+    vx::btAbandonAll();
+    for (const char* f : {"veldrix.hdr", "veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2", "veldrix.jn"})
       std::filesystem::remove(f);
     shots.clear();
     vx::SettingsHeader s = namedcodes();

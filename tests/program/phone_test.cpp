@@ -258,6 +258,9 @@ TEST_F(PhoneTest, DialCommandThatCannotRunOrFailsIsSaidAndNothingLogged) {
 }
 
 TEST_F(PhoneTest, FailedWriteOfTheCallIsSaidOnRow24) {
+  // The write that fails is the one the direct path makes at once; with
+  // the journal it would wait for the next sync.
+  vx::shelljournal = false;
   vx::PosixFileSys base{false};
   vx::FaultFileSys faulty{base};
   struct Installed {
