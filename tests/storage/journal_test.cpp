@@ -404,4 +404,295 @@ TEST_F(Journal, AJournalThatCannotBeWrittenIsKept) {
   }
 }
 
+// ---------------------------------------------------------------------
+// Faults at every call of a change and its sync, with the journal on.
+// Whatever the operation reports, the run that ends then opens again,
+// checks clean and holds the last synced state, or the state after the
+// operation when its sync reported success (it may hold that too when the
+// sync failed after its commit reached the journal).  Never refused.
+
+class JournalFaults : public Journal {
+ protected:
+  PosixFileSys base{false};
+  FaultFileSys faulty{base};
+  State synced;
+
+  void SetUp() override {
+    Journal::SetUp();
+    setfilesys(&faulty);
+    makecompanydb("co");
+    int h = btOpen("co");
+    ASSERT_GT(h, 0);
+    // Trees of two levels, with room to split and merge.
+    for (int i = 0; i < 120; i++)
+      ASSERT_EQ(btAdd(h, company(firmname((i * 37) % 120), i % 3 ? "Steel" : "Paper",
+                                 i % 2 ? "3312" : "2621").data()),
+                1);
+    synced = stateof(h);
+    ASSERT_EQ(btClose(h), 1);
+    ASSERT_FALSE(exists("co.jn"));
+    copydb("co", "synced", 3);
+  }
+
+  // The files of the last sync, opened with the journal on.
+  int fresh() {
+    crash();
+    faulty.disarm();
+    copydb("synced", "co", 3);
+    fs::remove("co.jn");
+    int h = btOpen("co");
+    EXPECT_GT(h, 0) << btOpenError();
+    EXPECT_TRUE(exists("co.jn"));
+    return h;
+  }
+
+  // The run ends; the next opens the database.  Checks it and returns what
+  // it holds.
+  State reopen() {
+    crash();
+    int h = btOpen("co");
+    EXPECT_GT(h, 0) << "refused after a fault: " << btOpenError();
+    if (h <= 0) return State{};
+    EXPECT_EQ(btCheck(h), "");
+    EXPECT_FALSE(btJournalHolds("co")) << "the journal was not written into the files";
+    State s = stateof(h);
+    EXPECT_EQ(btCount(h), int(s.records.size()));
+    crash();
+    return s;
+  }
+
+  // Runs prepare, then op and btSync under fault f at call n = 1, 2, ...
+  // until it no longer fires.  Returns the number of runs that met it.
+  long run(Fault f, const std::function<int(int)>& prepare, const std::function<int(int)>& op) {
+    int h = fresh();
+    EXPECT_EQ(prepare(h), 1);
+    EXPECT_EQ(op(h), 1);
+    EXPECT_EQ(btSync(h), 1);
+    const State after = stateof(h);
+    EXPECT_FALSE(after == synced) << "the operation changes nothing";
+    if (HasFailure()) return 0;
+
+    int opresult = 0, syncresult = 0;
+    FaultRun r;
+    r.setup = [&] {
+      h = fresh();
+      ASSERT_GT(h, 0);
+      ASSERT_EQ(prepare(h), 1);
+    };
+    r.op = [&] {
+      opresult = op(h);
+      syncresult = btSync(h);
+      return opresult == 1 && syncresult == 1;
+    };
+    r.failed = [&](bool ok) {
+      // What the open database shows once the files work again.
+      EXPECT_EQ(btCheck(h), "") << "the open database after the fault";
+      State now = stateof(h);
+      if (opresult == 1) {
+        EXPECT_EQ(now, after) << "a change reported done is not in the open database";
+      } else {
+        EXPECT_EQ(now, synced) << "a change reported failed shows in the open database";
+      }
+      State got = reopen();
+      if (ok) {
+        EXPECT_EQ(got, after) << "the sync reported success";
+      } else if (opresult == 1 && syncresult == 1) {
+        EXPECT_EQ(got, after);
+      } else if (opresult == 1) {
+        EXPECT_TRUE(got == synced || got == after) << got;
+      } else {
+        EXPECT_EQ(got, synced) << "the operation reported failure";
+      }
+    };
+    r.clean = [&](bool ok) {
+      EXPECT_TRUE(ok) << "no fault fired, yet op " << opresult << " sync " << syncresult;
+      EXPECT_EQ(reopen(), after);
+    };
+    r.limit = 2000;
+    return faultrun(faulty, f, r);
+  }
+
+  static int none(int) { return 1; }
+  static int gotomiddle(int h) { return gotofirm(h, 60); }
+  // Changes after the last sync, for the sync to commit.
+  static int pending(int h) {
+    if (addfirms(h, 500, 12, "Glass") != 1) return 0;
+    if (updatefirm(h, 20, "Wood", 3) != 1) return 0;
+    return deletefirm(h, 30);
+  }
+};
+
+const Fault kJournalFaults[] = {Fault::ShortWrite, Fault::DiskFull, Fault::SyncError,
+                                Fault::ReadError};
+
+TEST_F(JournalFaults, Add) {
+  for (Fault f : kJournalFaults) {
+    SCOPED_TRACE(faultname(f));
+    long met = run(f, none, [](int h) { return btAdd(h, company("Firm 0505", "Steel", "3312").data()); });
+    if (f != Fault::ReadError) {
+      EXPECT_GT(met, 0);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(JournalFaults, Update) {
+  for (Fault f : kJournalFaults) {
+    SCOPED_TRACE(faultname(f));
+    long met = run(f, gotomiddle, [](int h) {
+      return btUpdate(h, company("Renamed firm", "Paper goods", "9999", 7).data());
+    });
+    if (f != Fault::ReadError) {
+      EXPECT_GT(met, 0);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(JournalFaults, Delete) {
+  for (Fault f : kJournalFaults) {
+    SCOPED_TRACE(faultname(f));
+    long met = run(f, gotomiddle, [](int h) { return btDelete(h); });
+    if (f != Fault::ReadError) {
+      EXPECT_GT(met, 0);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(JournalFaults, Sync) {
+  for (Fault f : kJournalFaults) {
+    SCOPED_TRACE(faultname(f));
+    long met = run(f, pending, [](int) { return 1; });
+    if (f != Fault::ReadError) {
+      EXPECT_GT(met, 0);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+// A sync that failed keeps what it was to commit: the next sync that
+// works commits it together with what changed since.
+TEST_F(JournalFaults, AFailedSyncIsCommittedByTheNextOne) {
+  auto more = [](int h) {
+    if (addfirms(h, 700, 5, "Clay") != 1) return 0;
+    return updatefirm(h, 21, "Stone", 11);
+  };
+  int h = fresh();
+  ASSERT_EQ(pending(h), 1);
+  ASSERT_EQ(btSync(h), 1);
+  ASSERT_EQ(more(h), 1);
+  ASSERT_EQ(btSync(h), 1);
+  const State all = stateof(h);
+
+  for (Fault f : {Fault::ShortWrite, Fault::DiskFull, Fault::SyncError}) {
+    SCOPED_TRACE(faultname(f));
+    FaultRun r;
+    r.setup = [&] {
+      h = fresh();
+      ASSERT_GT(h, 0);
+      ASSERT_EQ(pending(h), 1);
+    };
+    r.op = [&] { return btSync(h) == 1; };
+    r.failed = [&](bool) {
+      ASSERT_EQ(more(h), 1);
+      EXPECT_EQ(btSync(h), 1) << "the sync after the fault";
+      EXPECT_EQ(btCheck(h), "");
+      EXPECT_EQ(stateof(h), all);
+      EXPECT_EQ(reopen(), all);
+    };
+    r.clean = [&](bool ok) {
+      EXPECT_TRUE(ok);
+      ASSERT_EQ(more(h), 1);
+      EXPECT_EQ(btSync(h), 1);
+      EXPECT_EQ(reopen(), all);
+    };
+    EXPECT_GT(faultrun(faulty, f, r), 0);
+    if (HasFailure()) return;
+  }
+}
+
+// ---------------------------------------------------------------------
+// A damaged journal tail.  Three syncs A, B and C commit; the run ends and
+// the files lose the writes of B and C (they were never flushed); then the
+// journal is damaged.  The replay keeps the commits before the damage.
+
+struct Damage {
+  const char* what;
+  char kind;     // 'c' cut the journal to `at`, 'f' flip the byte at `at`, 'a' append
+  char from;     // the offset is counted from the end of commit 'A', 'B' or 'C'
+  long offset;   // added to it
+  char expect;   // the state the database opens with
+};
+
+const Damage kDamages[] = {
+    {"none", 'n', 'C', 0, 'C'},
+    {"the last byte of the last commit cut", 'c', 'C', -1, 'B'},
+    {"the last commit cut inside its first write", 'c', 'B', 30, 'B'},
+    {"the last commit cut at its start", 'c', 'B', 0, 'B'},
+    {"the last commit cut inside its commit record", 'c', 'C', -10, 'B'},
+    {"a byte of the last commit's commit record flipped", 'f', 'C', -4, 'B'},
+    {"a byte of the last commit's last write flipped", 'f', 'C', -25, 'B'},
+    {"the kind of the last commit's first record flipped", 'f', 'B', 4, 'B'},
+    {"a byte of the middle commit flipped", 'f', 'A', 40, 'A'},
+    {"a torn record after the last commit", 'a', 'C', 0, 'C'},
+};
+
+TEST_F(Journal, ADamagedTailEndsTheJournalAtTheLastWholeCommit) {
+  makecompanydb("co");
+  int h = btOpen("co");
+  ASSERT_GT(h, 0);
+  std::map<char, State> states;
+  std::map<char, long> ends;
+  ASSERT_EQ(addfirms(h, 0, 60, "Steel"), 1);
+  ASSERT_EQ(btSync(h), 1);
+  states['A'] = stateof(h);
+  ends['A'] = long(fs::file_size("co.jn"));
+  copydb("co", "afterA", 3);
+  ASSERT_EQ(addfirms(h, 100, 20, "Paper"), 1);
+  for (int i = 0; i < 60; i += 3) ASSERT_EQ(updatefirm(h, i, "Wood", 2), 1);
+  ASSERT_EQ(btSync(h), 1);
+  states['B'] = stateof(h);
+  ends['B'] = long(fs::file_size("co.jn"));
+  for (int i = 1; i < 60; i += 3) ASSERT_EQ(deletefirm(h, i), 1);
+  ASSERT_EQ(addfirms(h, 200, 30, "Glass"), 1);
+  ASSERT_EQ(btSync(h), 1);
+  states['C'] = stateof(h);
+  ends['C'] = long(fs::file_size("co.jn"));
+  ASSERT_LT(ends['A'], ends['B']);
+  ASSERT_LT(ends['B'], ends['C']);
+  crash();
+  const std::vector<uint8_t> journal = filebytes("co.jn");
+  ASSERT_EQ(long(journal.size()), ends['C']);
+
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(d.what);
+    crash();
+    copydb("afterA", "co", 3);
+    std::vector<uint8_t> j = journal;
+    const size_t at = size_t(ends[d.from] + d.offset);
+    if (d.kind == 'c') j.resize(at);
+    if (d.kind == 'f') j.at(at) ^= 0x20;
+    if (d.kind == 'a') {
+      // The head of a write record and half its data: a commit that was
+      // being appended when the run ended.
+      std::vector<uint8_t> torn(journal.begin() + ends['B'], journal.begin() + ends['B'] + 24 + 40);
+      j.insert(j.end(), torn.begin(), torn.end());
+    }
+    {
+      std::FILE* f = std::fopen("co.jn", "wb");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(std::fwrite(j.data(), 1, j.size(), f), j.size());
+      std::fclose(f);
+    }
+    h = btOpen("co");
+    ASSERT_GT(h, 0) << btOpenError();
+    EXPECT_EQ(btCheck(h), "");
+    EXPECT_EQ(stateof(h), states[d.expect]);
+    ASSERT_EQ(btClose(h), 1);
+    EXPECT_FALSE(exists("co.jn"));
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
