@@ -599,6 +599,10 @@ TEST_F(JournalFaults, AFailedSyncIsCommittedByTheNextOne) {
       EXPECT_EQ(btSync(h), 1) << "the sync after the fault";
       EXPECT_EQ(btCheck(h), "");
       EXPECT_EQ(stateof(h), all);
+      // A checkpoint starts the journal over: from then on the files alone
+      // must hold it all.
+      EXPECT_EQ(btSettle(), 1);
+      EXPECT_FALSE(btJournalHolds("co"));
       EXPECT_EQ(reopen(), all);
     };
     r.clean = [&](bool ok) {
@@ -609,6 +613,43 @@ TEST_F(JournalFaults, AFailedSyncIsCommittedByTheNextOne) {
     };
     EXPECT_GT(faultrun(faulty, f, r), 0);
     if (HasFailure()) return;
+  }
+}
+
+// A checkpoint (btSettle, the close) failed at any call: what the syncs
+// committed before it is never lost, whatever the checkpoint left.
+TEST_F(JournalFaults, AFailedCheckpointLosesNothing) {
+  int h = fresh();
+  ASSERT_EQ(pending(h), 1);
+  ASSERT_EQ(btSync(h), 1);
+  const State all = stateof(h);
+  struct Step {
+    const char* what;
+    int (*op)(int h);
+  };
+  const Step steps[] = {{"settle", [](int) { return btSettle(); }},
+                        {"close", [](int h) { return btClose(h); }}};
+  for (const Step& step : steps) {
+    for (Fault f : {Fault::ShortWrite, Fault::DiskFull, Fault::SyncError}) {
+      SCOPED_TRACE(std::string(step.what) + ", " + faultname(f));
+      FaultRun r;
+      r.setup = [&] {
+        h = fresh();
+        ASSERT_GT(h, 0);
+        ASSERT_EQ(pending(h), 1);
+        ASSERT_EQ(btSync(h), 1);
+        ASSERT_TRUE(btJournalHolds("co"));
+      };
+      r.op = [&] { return step.op(h) == 1; };
+      r.failed = [&](bool) { EXPECT_EQ(reopen(), all); };
+      r.clean = [&](bool ok) {
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(btJournalHolds("co"));
+        EXPECT_EQ(reopen(), all);
+      };
+      EXPECT_GT(faultrun(faulty, f, r), 0);
+      if (HasFailure()) return;
+    }
   }
 }
 
