@@ -87,6 +87,13 @@ int updatefirm(int h, int i, const char* product, uint32_t tag) {
 
 int deletefirm(int h, int i) { return gotofirm(h, i) == 1 ? btDelete(h) : 0; }
 
+void writefile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
+}
+
 // Every regular file of a directory with its bytes.
 std::map<std::string, std::vector<uint8_t>> dirfiles(const std::string& dir) {
   std::map<std::string, std::vector<uint8_t>> m;
@@ -387,10 +394,7 @@ TEST_F(Journal, AJournalThatCannotBeWrittenIsKept) {
     // The file back as it was: the journal is written into the files.
     if (c.how != Spoil::ReadOnly) {
       fs::remove(c.file);
-      std::FILE* f = std::fopen(c.file, "wb");
-      ASSERT_NE(f, nullptr);
-      ASSERT_EQ(std::fwrite(saved.data(), 1, saved.size(), f), saved.size());
-      std::fclose(f);
+      ASSERT_NO_FATAL_FAILURE(writefile(c.file, saved));
     } else {
       ASSERT_EQ(chmod(c.file, 0644), 0);
     }
@@ -493,7 +497,15 @@ class JournalFaults : public Journal {
       } else {
         EXPECT_EQ(now, synced) << "a change reported failed shows in the open database";
       }
+      crash();
+      const std::vector<uint8_t> journal = filebytes("co.jn");
       State got = reopen();
+      // The same run ended, but the files lost every write since the open
+      // (none was flushed): the journal alone must bring them to the same
+      // state.
+      copydb("synced", "co", 3);
+      writefile("co.jn", journal);
+      EXPECT_EQ(reopen(), got) << "the files without their unflushed writes";
       if (ok) {
         EXPECT_EQ(got, after) << "the sync reported success";
       } else if (opresult == 1 && syncresult == 1) {
@@ -720,12 +732,7 @@ TEST_F(Journal, ADamagedTailEndsTheJournalAtTheLastWholeCommit) {
       std::vector<uint8_t> torn(journal.begin() + ends['B'], journal.begin() + ends['B'] + 24 + 40);
       j.insert(j.end(), torn.begin(), torn.end());
     }
-    {
-      std::FILE* f = std::fopen("co.jn", "wb");
-      ASSERT_NE(f, nullptr);
-      ASSERT_EQ(std::fwrite(j.data(), 1, j.size(), f), j.size());
-      std::fclose(f);
-    }
+    ASSERT_NO_FATAL_FAILURE(writefile("co.jn", j));
     h = btOpen("co");
     ASSERT_GT(h, 0) << btOpenError();
     EXPECT_EQ(btCheck(h), "");
