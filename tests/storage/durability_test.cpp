@@ -4,12 +4,18 @@
 // the flag is written only after the blocks are durable; when btSync
 // returns every block is durable, and the header clearing the flag is
 // durable once the next mark, btSettle or the close has flushed it; files
-// with nothing to sync get no flush.
+// with nothing to sync get no flush.  With the redo journal: every commit
+// is durable in the journal before any of its bytes reaches a file, and
+// the journal starts over only once the files are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,13 +40,26 @@ struct FileState {
   int syncs = 0, headerwrites = 0;
 };
 
+// True for the database's own files (not its journal).
+bool dbfile(const std::string& name) { return name.size() < 3 || name.compare(name.size() - 3, 3, ".jn") != 0; }
+
 // Passes every call to a real POSIX layer (flushing to the device, so the
-// flushes of several files at once run for real) and checks the order.
+// flushes of several files at once run for real) and checks the order of
+// the database files' writes and flushes as the direct writes make them.
+// Every write and flush is also kept, in order, for the journal's checks.
 class OrderCheck : public ForwardFileSys {
  public:
   OrderCheck() : ForwardFileSys(posix_) {}
   std::map<int, FileState> files;
   std::vector<std::string> faults;
+  // A write (with its bytes) or a flush of one file.
+  struct Call {
+    bool flush;
+    std::string name;
+    uint64_t offset;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Call> calls;
 
   int open(const char* path, bool create) override {
     int fd = base_.open(path, create);
@@ -57,6 +76,9 @@ class OrderCheck : public ForwardFileSys {
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override {
     FileState& f = files[fd];
     writes.push_back(Write{f.name, offset, n});
+    const uint8_t* b = static_cast<const uint8_t*>(buf);
+    calls.push_back(Call{false, f.name, offset, std::vector<uint8_t>(b, b + n)});
+    if (!dbfile(f.name)) return base_.writeat(fd, offset, buf, n);
     if (offset == 0 && n == size_t(kHeaderSize)) {
       f.headerwrites++;
       bool flag = get16le(static_cast<const uint8_t*>(buf) + 89) != 0;
@@ -116,6 +138,7 @@ class OrderCheck : public ForwardFileSys {
  private:
   void flushed(int fd) {
     FileState& f = files[fd];
+    calls.push_back(Call{true, f.name, 0, {}});
     f.syncs++;
     if (f.flagwritten) f.flagdurable = true;
     f.flagwritten = false;
@@ -350,6 +373,306 @@ TEST_F(Durability, SyncingSeveralFilesAtOnceReportsAFailure) {
   int closed[2] = {fds[2], fds[2]};
   EXPECT_EQ(quick.syncmany(closed, 2), 0);
   for (int i : {0, 1, 3}) posix.close(fds[i]);
+}
+
+// The journal's order, checked from the calls recorded, in order:
+//   (a) a block written into a database file, or a header with changed
+//       counts, carries bytes of a commit already flushed in the journal
+//       (of its generation);
+//   (b) a file gets such a write only while its header with the flag set
+//       is durable (set after the open and after each checkpoint);
+//   (c) the journal starts over (a write at its offset 0 after the first)
+//       only when every file is flushed with its flag cleared.
+// heads: each file's header as the open found it.  Returns the faults.
+std::vector<std::string> journalorder(const std::vector<OrderCheck::Call>& calls,
+                                      std::map<std::string, std::vector<uint8_t>> heads,
+                                      int* resets) {
+  struct Rec {
+    int slot;
+    uint64_t offset;
+    std::vector<uint8_t> bytes;
+  };
+  auto slotof = [](const std::string& name) {
+    return name.size() > 3 && name.compare(name.size() - 3, 3, ".dt") == 0
+               ? 0
+               : 1 + std::atoi(name.c_str() + name.rfind(".nx") + 3);
+  };
+  auto noflag = [](std::vector<uint8_t> h) {
+    h[89] = h[90] = 0;
+    return h;
+  };
+  std::vector<std::string> faults;
+  std::vector<Rec> written, durable;  // journal records: unflushed, flushed
+  bool created = false;
+  std::map<std::string, FileState> st;
+  *resets = 0;
+  for (const OrderCheck::Call& c : calls) {
+    FileState& f = st[c.name];
+    if (!dbfile(c.name)) {
+      if (c.flush) {
+        durable.insert(durable.end(), written.begin(), written.end());
+        written.clear();
+      } else if (c.offset == 0) {
+        if (created) {
+          ++*resets;
+          for (auto& [name, g] : st)
+            if (dbfile(name) && (g.flagwritten || g.flagdurable || g.blocksdirty || g.cleardirty))
+              faults.push_back(name + ": the journal started over before the file was clean on the device");
+          written.clear();
+          durable.clear();
+        }
+        created = true;
+      } else {
+        for (size_t at = 0; at + 24 <= c.bytes.size();) {
+          const uint8_t* h = &c.bytes[at];
+          uint32_t len = get32le(h + 8);
+          uint64_t off = uint64_t(get32le(h + 12)) | uint64_t(get32le(h + 16)) << 32;
+          if (h[4] == 1) written.push_back(Rec{h[5], off, std::vector<uint8_t>(h + 24, h + 24 + len)});
+          at += 24 + len;
+        }
+      }
+      continue;
+    }
+    if (c.flush) {
+      if (f.flagwritten) f.flagdurable = true;
+      f.flagwritten = f.blocksdirty = f.cleardirty = false;
+      continue;
+    }
+    const bool header = c.offset == 0 && c.bytes.size() == size_t(kHeaderSize);
+    bool change = true;
+    if (header) {
+      std::vector<uint8_t>& was = heads[c.name];
+      change = was.size() != c.bytes.size() || noflag(was) != noflag(c.bytes);
+      was = c.bytes;
+      if (get16le(c.bytes.data() + 89) == 0) {
+        if (f.blocksdirty) faults.push_back(c.name + ": flag cleared before its blocks were flushed");
+        f.cleardirty = true;
+        f.flagdurable = f.flagwritten = false;
+      } else {
+        f.flagwritten = true;
+      }
+    }
+    if (!change) continue;
+    const int slot = slotof(c.name);
+    bool journaled = false;
+    for (const Rec& r : durable)
+      if (r.slot == slot && r.offset == c.offset &&
+          (header ? r.bytes.size() == c.bytes.size() && noflag(r.bytes) == noflag(c.bytes)
+                  : r.bytes == c.bytes))
+        journaled = true;
+    if (!journaled)
+      faults.push_back(c.name + ": bytes at " + std::to_string(c.offset) +
+                       " written before a journal flush committed them");
+    if (!f.flagdurable) faults.push_back(c.name + ": written before its flag was durable");
+    if (!header) f.blocksdirty = true;
+  }
+  return faults;
+}
+
+// The checks above find each fault in a made-up run: a block written with
+// no commit flushed, one written before the flag, and a journal started
+// over while a file is still marked.
+TEST(JournalOrder, FindsEachFaultInAMadeUpRun) {
+  using C = OrderCheck::Call;
+  std::vector<uint8_t> head(kHeaderSize, 0), marked = head, block(8, 7);
+  marked[89] = 1;
+  // One journal record: write of block bytes to slot 0 at offset 400.
+  std::vector<uint8_t> rec(24, 0);
+  rec[4] = 1;
+  rec[8] = 8;
+  rec[13] = 400 >> 8;
+  rec[12] = 400 & 0xFF;
+  rec.insert(rec.end(), block.begin(), block.end());
+  const C jnhead{false, "co.jn", 0, std::vector<uint8_t>(32, 0)}, jnflush{true, "co.jn", 0, {}};
+  const C append{false, "co.jn", 32, rec}, mark{false, "co.dt", 0, marked};
+  const C dtflush{true, "co.dt", 0, {}}, write{false, "co.dt", 400, block};
+  const C clear{false, "co.dt", 0, head};
+  struct Case {
+    const char* what;
+    std::vector<C> calls;
+    size_t faults;
+  };
+  const Case cases[] = {
+      {"in order", {jnhead, jnflush, append, jnflush, mark, dtflush, write, dtflush, clear, dtflush, jnhead}, 0},
+      {"the commit not flushed", {jnhead, jnflush, append, mark, dtflush, write}, 1},
+      {"no flag", {jnhead, jnflush, append, jnflush, write}, 1},
+      {"the flag not flushed", {jnhead, jnflush, append, jnflush, mark, write}, 1},
+      {"reset while marked", {jnhead, jnflush, append, jnflush, mark, dtflush, write, dtflush, jnhead}, 1},
+      {"reset before the clear is flushed",
+       {jnhead, jnflush, append, jnflush, mark, dtflush, write, dtflush, clear, jnhead}, 1},
+      {"clear before the blocks are flushed", {jnhead, jnflush, append, jnflush, mark, dtflush, write, clear}, 1},
+  };
+  for (const Case& c : cases) {
+    int resets = 0;
+    std::vector<std::string> f = journalorder(c.calls, {{"co.dt", head}}, &resets);
+    EXPECT_EQ(f.size(), c.faults) << c.what << (f.empty() ? "" : ": " + f.front());
+  }
+}
+
+// Adds, updates and deletes with the journal, syncs, a checkpoint and the
+// close: the order above holds throughout; between syncs nothing is
+// written; a sync with changes appends to the journal and flushes it once,
+// and flushes a file only for its mark: on the first sync after the open
+// or a checkpoint that writes the file (an update that keeps the name
+// leaves the name index to a later delete, which marks it then).  A sync
+// with nothing to commit writes and flushes nothing.
+TEST_F(Durability, WithTheJournalACommitIsDurableInTheJournalBeforeTheFiles) {
+  ASSERT_EQ(btClose(h), 1);
+  btUseJournal(true);
+  const std::vector<std::string> names = {"co.dt", "co.nx0", "co.nx1", "co.nx2"};
+  std::map<std::string, std::vector<uint8_t>> heads;
+  for (const std::string& n : names) {
+    std::vector<uint8_t> b = filebytes(n);
+    ASSERT_GE(b.size(), size_t(kHeaderSize));
+    heads[n].assign(b.begin(), b.begin() + kHeaderSize);
+  }
+  check.calls.clear();
+  h = btOpen("co");
+  ASSERT_GT(h, 0);
+  ASSERT_TRUE(filesys().exists("co.jn"));
+
+  struct Seen {
+    size_t from, to;
+    int epoch;  // checkpoints before it
+    std::string when;
+  };
+  std::vector<Seen> syncs;
+  int epoch = 0;
+  size_t quiet = check.calls.size();  // calls seen when the last sync ended
+  auto dosync = [&](const std::string& when) {
+    for (size_t i = quiet; i < check.calls.size(); i++)
+      ADD_FAILURE() << check.calls[i].name << (check.calls[i].flush ? " flushed" : " written")
+                    << " between syncs, " << when;
+    const size_t from = check.calls.size();
+    ASSERT_EQ(btSync(h), 1) << when;
+    syncs.push_back(Seen{from, check.calls.size(), epoch, when});
+    quiet = check.calls.size();
+  };
+  auto settle = [&] {
+    ASSERT_EQ(btSettle(), 1);
+    epoch++;
+    quiet = check.calls.size();
+  };
+  for (int i = 0; i < 120; i++) {
+    ASSERT_EQ(btAdd(h, firm(i, i % 3 ? "Steel" : "Paper").data()), 1);
+    if (i % 20 == 19) {
+      ASSERT_NO_FATAL_FAILURE(dosync("after add " + std::to_string(i)));
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(settle());
+  for (int i = 0; i < 120; i += 4) {
+    ASSERT_EQ(btGoto(h, i + 2), 1);
+    ASSERT_EQ(btUpdate(h, firm(i, "Changed " + std::to_string(i % 5)).data()), 1);
+    if (i % 40 == 36) {
+      ASSERT_NO_FATAL_FAILURE(dosync("after update " + std::to_string(i)));
+    }
+  }
+  for (int i = 1; i < 120; i += 3) {
+    ASSERT_EQ(btGoto(h, i + 2), 1);
+    ASSERT_EQ(btDelete(h), 1);
+    if (i % 30 == 28) {
+      ASSERT_NO_FATAL_FAILURE(dosync("after delete " + std::to_string(i)));
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(dosync("with nothing to commit"));
+  ASSERT_NO_FATAL_FAILURE(settle());
+  for (int i = 200; i < 210; i++) ASSERT_EQ(btAdd(h, firm(i, "Glass").data()), 1);
+  ASSERT_NO_FATAL_FAILURE(dosync("after the last adds"));
+  EXPECT_EQ(btCheck(h), "");
+  ASSERT_EQ(btClose(h), 1);
+  h = 0;
+  EXPECT_FALSE(filesys().exists("co.jn"));
+
+  int resets = 0;
+  for (const std::string& fault : journalorder(check.calls, heads, &resets)) ADD_FAILURE() << fault;
+  EXPECT_EQ(resets, 3) << "two checkpoints and the close";
+  // Every file clean on the device after the close.
+  check.expectclean("after the close");
+  std::set<std::string> marked;  // files written since the last checkpoint
+  int at = 0;
+  for (const Seen& s : syncs) {
+    SCOPED_TRACE(s.when);
+    if (s.epoch != at) marked.clear();
+    at = s.epoch;
+    std::map<std::string, int> flushes, writes;
+    for (size_t i = s.from; i < s.to; i++) (check.calls[i].flush ? flushes : writes)[check.calls[i].name]++;
+    const bool empty = s.when == "with nothing to commit";
+    EXPECT_EQ(flushes["co.jn"], empty ? 0 : 1);
+    EXPECT_EQ(writes["co.jn"], empty ? 0 : 1) << "one append";
+    for (const std::string& n : names) {
+      const bool mark = writes[n] > 0 && marked.insert(n).second;
+      EXPECT_EQ(flushes[n], mark ? 1 : 0) << n << (mark ? ": its mark" : "");
+      if (empty) {
+        EXPECT_EQ(writes[n], 0) << n;
+      }
+    }
+  }
+  EXPECT_EQ(btCheck(h = btOpen("co")), "");
+}
+
+// The flushes of a sync of 20 adds, 20 updates, 20 deletes, each, with the
+// files written directly and with the journal (the first sync after a
+// checkpoint, and one after it), printed for comparison.
+TEST_F(Durability, FlushesOfASyncWithAndWithoutTheJournal) {
+  ASSERT_EQ(btClose(h), 1);
+  h = 0;
+  std::string line = "flushes per sync (fdatasync calls, all files):";
+  for (bool journal : {false, true}) {
+    SCOPED_TRACE(journal ? "journal" : "direct");
+    btUseJournal(journal);
+    if (journal) makecompanydb("cj");
+    h = btOpen(journal ? "cj" : "co");
+    ASSERT_GT(h, 0);
+    const int base = journal ? 1000 : 2000;
+    for (int i = 0; i < 40; i++) ASSERT_EQ(btAdd(h, firm(base + i, "Steel").data()), 1);
+    ASSERT_EQ(btSync(h), 1);
+    ASSERT_EQ(btSettle(), 1);
+    auto count = [&](const std::function<void(int)>& op, bool settle) {
+      if (settle) {
+        EXPECT_EQ(btSettle(), 1);
+      }
+      size_t from = check.calls.size();
+      for (int i = 0; i < 20; i++) op(i);
+      EXPECT_EQ(btSync(h), 1);
+      int n = 0;
+      for (size_t i = from; i < check.calls.size(); i++) n += check.calls[i].flush;
+      return n;
+    };
+    auto add = [&](int i) { EXPECT_EQ(btAdd(h, firm(base + 100 + i, "Paper").data()), 1); };
+    auto add2 = [&](int i) { EXPECT_EQ(btAdd(h, firm(base + 200 + i, "Paper").data()), 1); };
+    auto update = [&](int i) {
+      EXPECT_EQ(btGoto(h, 2 + i), 1);
+      EXPECT_EQ(btUpdate(h, firm(base + i, "Glass").data()), 1);
+    };
+    auto update2 = [&](int i) {
+      EXPECT_EQ(btGoto(h, 22 + i), 1);
+      EXPECT_EQ(btUpdate(h, firm(base + 20 + i, "Glass").data()), 1);
+    };
+    auto del = [&](int i) {
+      EXPECT_EQ(btGoto(h, 2 + 2 * i), 1);
+      EXPECT_EQ(btDelete(h), 1);
+    };
+    auto del2 = [&](int i) {
+      EXPECT_EQ(btGoto(h, 3 + 2 * i), 1);
+      EXPECT_EQ(btDelete(h), 1);
+    };
+    char buf[200];
+    int a1 = count(add, true), a2 = count(add2, false);
+    int u1 = count(update, true), u2 = count(update2, false);
+    int d1 = count(del, true), d2 = count(del2, false);
+    std::snprintf(buf, sizeof buf, " %s: 20 adds %d then %d, 20 updates %d then %d, 20 deletes %d then %d;",
+                  journal ? "journal" : "direct", a1, a2, u1, u2, d1, d2);
+    line += buf;
+    if (journal) {
+      EXPECT_EQ(a2, 1);
+      EXPECT_EQ(u2, 1);
+      EXPECT_EQ(d2, 1);
+    }
+    EXPECT_EQ(btCheck(h), "");
+    ASSERT_EQ(btClose(h), 1);
+    h = 0;
+  }
+  std::printf("%s\n", line.c_str());
 }
 
 }  // namespace

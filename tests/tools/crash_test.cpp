@@ -13,6 +13,14 @@
 // anything else is a silent corruption.  Both must be 0.  The next child
 // goes on from the state found.
 //
+// The test runs twice: with the files written directly (above), and with
+// the redo journal (btUseJournal), where the child also checkpoints now
+// and then (btSettle) so that kills land in checkpoints and journal
+// resets too.  With the journal the files must always open: the open
+// writes the journal's commits into them, so no kill may leave them
+// refused, and they hold exactly the companies of a sync at or after the
+// last reported one; the journal is gone after the close.
+//
 // VX_CRASH_KILLS sets the number of kills (default 30; `make crashtest`
 // runs 1000), VX_CRASH_SEED the seed.
 #include <gtest/gtest.h>
@@ -43,6 +51,8 @@ using namespace vxtest;
 namespace {
 
 constexpr int kSyncEvery = 5;
+// With the journal, every so many syncs the child checkpoints.
+constexpr int kSettleEvery = 4;
 
 long envlong(const char* name, long fallback) {
   const char* v = std::getenv(name);
@@ -56,8 +66,9 @@ void writeline(int fd, char kind, long n) {
 }
 
 // The child: runs the stream on the database in the working directory
-// until it is killed.  Never returns.
-[[noreturn]] void child(Stream s, int out) {
+// until it is killed.  With journal set it checkpoints every few syncs.
+// Never returns.
+[[noreturn]] void child(Stream s, int out, bool journal) {
   DbHandle h = btOpen("veldrix");
   if (h <= 0) {
     writeline(out, 'e', 0);
@@ -78,6 +89,10 @@ void writeline(int fd, char kind, long n) {
         _exit(3);
       }
       writeline(out, 's', s.done());
+      if (journal && s.done() % (kSyncEvery * kSettleEvery) == 0 && btSettle() != 1) {
+        writeline(out, 'e', s.done());
+        _exit(3);
+      }
     }
   }
 }
@@ -85,6 +100,7 @@ void writeline(int fd, char kind, long n) {
 struct Figures {
   long kills = 0, refused = 0, opened = 0, lost = 0, corrupt = 0, changes = 0;
   long tornsetaside = 0, tornkept = 0;
+  long replayed = 0;  // opens that found the journal holding commits
 };
 
 // True when bytes m are those of b up to some point and of a after it;
@@ -160,7 +176,8 @@ bool tornchange(Stream& ps, long lastdone, const std::vector<Rec>& found, const 
   return true;
 }
 
-class Crash : public ::testing::Test {
+// The parameter: the redo journal on.
+class Crash : public ::testing::TestWithParam<bool> {
  protected:
   ScriptedPlatform plat;
   TempWorkDir tmp;
@@ -176,7 +193,11 @@ class Crash : public ::testing::Test {
   }
 };
 
-TEST_F(Crash, KilledAtRandomTheFilesOpenOrRecoverToTheLastSyncOrLater) {
+TEST_P(Crash, KilledAtRandomTheFilesOpenOrRecoverToTheLastSyncOrLater) {
+  const bool journal = GetParam();
+  // The child inherits the switch; the opens below replay a journal left
+  // behind whether it is on or not.
+  btUseJournal(journal);
   const long kills = envlong("VX_CRASH_KILLS", 30);
   const uint32_t seed = uint32_t(envlong("VX_CRASH_SEED", 0xC4A54));
   std::mt19937 rng(seed);
@@ -190,7 +211,7 @@ TEST_F(Crash, KilledAtRandomTheFilesOpenOrRecoverToTheLastSyncOrLater) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(fds[0]);
-      child(ps, fds[1]);
+      child(ps, fds[1], journal);
     }
     ::close(fds[1]);
     // Wait for the child to have the files open, then let it run a while.
@@ -223,18 +244,23 @@ TEST_F(Crash, KilledAtRandomTheFilesOpenOrRecoverToTheLastSyncOrLater) {
     std::vector<Rec> found;
     bool wasrefused = false;
     std::string recovered, rejects;
+    if (btJournalHolds("veldrix")) f.replayed++;
     DbHandle h = btOpen("veldrix");
     if (h > 0) {
       f.opened++;
       std::string chk = btCheck(h);
       found = contents(h);
-      btClose(h);
+      EXPECT_EQ(btClose(h), 1);
+      EXPECT_FALSE(fs::exists("veldrix.jn")) << "the close leaves no journal";
       if (!chk.empty()) {
         f.corrupt++;
         ADD_FAILURE() << "opened but damaged: " << chk;
       }
     } else {
       f.refused++;
+      // With the journal a kill never leaves the files refused; go on with
+      // recover all the same, so that the figures show the whole run.
+      if (journal) ADD_FAILURE() << "refused with the journal: " << btOpenError();
       ToolResult t = recover(".");
       ASSERT_EQ(t.status, 0) << t.out;
       wasrefused = true;
@@ -267,7 +293,9 @@ TEST_F(Crash, KilledAtRandomTheFilesOpenOrRecoverToTheLastSyncOrLater) {
       probe.apply(probe.next());
     }
     if (match >= 0 && !rejects.empty()) match = -1;
-    if (match < 0 && early < 0 && tornchange(ps, lastdone, found, rejects, &f)) continue;
+    // A torn record is the direct writes' risk; the journal writes whole
+    // commits again.
+    if (match < 0 && early < 0 && !journal && tornchange(ps, lastdone, found, rejects, &f)) continue;
     if (match < 0) {
       if (early >= 0) f.lost++; else f.corrupt++;
       std::printf("rejects: %s\n", rejects.c_str());
@@ -291,14 +319,25 @@ TEST_F(Crash, KilledAtRandomTheFilesOpenOrRecoverToTheLastSyncOrLater) {
     f.changes += match - ps.done();
     while (ps.done() < match) ps.apply(ps.next());
   }
-  std::printf("crash test: %ld kills, %ld refused and recovered, %ld opened clean, %ld changes run; "
+  std::printf("crash test, journal %s: %ld kills, %ld refused and recovered, %ld opened clean "
+              "(%ld after a replay of the journal), %ld changes run; "
               "records torn by the kill: %ld set aside, %ld kept as read; "
               "lost acknowledged syncs %ld, silent corruptions %ld; %zu companies at the end\n",
-              f.kills, f.refused, f.opened, f.changes, f.tornsetaside, f.tornkept, f.lost, f.corrupt,
-              ps.model().size());
+              journal ? "on" : "off", f.kills, f.refused, f.opened, f.replayed, f.changes,
+              f.tornsetaside, f.tornkept, f.lost, f.corrupt, ps.model().size());
   EXPECT_EQ(f.lost, 0);
   EXPECT_EQ(f.corrupt, 0);
-  EXPECT_GT(f.refused, 0) << "no kill caught the files in update";
+  if (journal) {
+    EXPECT_EQ(f.refused, 0);
+    EXPECT_GT(f.replayed, 0) << "no kill left commits in the journal";
+  } else {
+    EXPECT_GT(f.refused, 0) << "no kill caught the files in update";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Journal, Crash, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "On" : "Off";
+                         });
 
 }  // namespace

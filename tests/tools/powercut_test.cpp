@@ -17,6 +17,13 @@
 // only where this layer tore a write of the record file.  Records set
 // aside likewise.  Anything else is a lost sync or a silent corruption.
 //
+// The test runs twice: with the files written directly (above), and with
+// the redo journal (btUseJournal), its file "veldrix.jn" going through the
+// same layer, with a checkpoint (btSettle) every few syncs.  With the
+// journal the files must always open (the open writes the journal's
+// commits into them), pass the check and hold exactly the companies of a
+// sync at or after the last completed one.
+//
 // VX_POWER_CUTS sets the number of cuts (default 30; `make crashtest`
 // runs 300).
 #include <gtest/gtest.h>
@@ -45,6 +52,8 @@ using namespace vxtest;
 namespace {
 
 constexpr int kSyncEvery = 5;
+// With the journal, every so many syncs a checkpoint.
+constexpr int kSettleEvery = 3;
 constexpr uint64_t kSector = 512;
 
 void writebytes(const std::string& p, const std::string& b) {
@@ -52,6 +61,12 @@ void writebytes(const std::string& p, const std::string& b) {
   out.write(b.data(), std::streamsize(b.size()));
 }
 
+// Directory entries: a create or a remove is durable once the directory
+// is synced (syncdir; every file here is in one directory).  At the cut a
+// create not yet durable may be gone, and a remove not yet durable may be
+// undone, the file back with what it held on the disk.  A remove followed
+// by a create of the same name counts as the create alone; renames are
+// passed through as durable at once (the engine makes none while open).
 class CutFs : public ForwardFileSys {
  public:
   CutFs(FileSys& base, long cutat) : ForwardFileSys(base), cutat_(cutat) {}
@@ -60,12 +75,36 @@ class CutFs : public ForwardFileSys {
   bool tore(const std::string& path) const { return tore_.count(path) > 0; }
 
   int open(const char* path, bool create) override {
+    if (cut() && create) return -1;
     int fd = base_.open(path, create);
     if (fd >= 0) {
       pathof_[fd] = path;
+      if (create) {
+        durable_[path].clear();
+        pending_[path].clear();
+        removed_.erase(path);
+        created_.insert(path);
+      }
       if (!durable_.count(path)) durable_[path] = slurp(path);
     }
     return fd;
+  }
+  int remove(const char* path) override {
+    if (cut()) return 0;
+    int r = base_.remove(path);
+    if (r == 0) {
+      if (!durable_.count(path)) durable_[path] = std::string();
+      if (!created_.erase(path)) removed_.insert(path);
+      else forget(path);
+    }
+    return r;
+  }
+  int syncdir(const char* path) override {
+    if (cut()) return 0;
+    for (const std::string& p : removed_) forget(p);
+    removed_.clear();
+    created_.clear();
+    return base_.syncdir(path);
   }
   long writeat(int fd, uint64_t off, const void* buf, size_t n) override {
     if (cut()) return long(n);  // the power is gone: nothing reaches the file
@@ -95,8 +134,20 @@ class CutFs : public ForwardFileSys {
   // Puts on the disk what a power cut leaves of each file.
   // REQUIRES: every file is closed.
   void leave(std::mt19937& rng, long* tornwrites) {
-    for (auto& [path, writes] : pending_) {
-      std::string img = durable_[path];
+    for (const std::string& p : created_) {
+      if (rng() % 2) {
+        fs::remove(p);
+        forget(p);
+      }
+    }
+    for (const std::string& p : removed_) {
+      if (rng() % 2) forget(p);  // else the file is back
+    }
+    for (auto& [path, img0] : durable_) {
+      // A file never written through here is on the disk as it is.
+      if (!pending_.count(path) && fs::exists(path)) continue;
+      std::vector<Write>& writes = pending_[path];
+      std::string img = img0;
       if (rng() % 2) std::shuffle(writes.begin(), writes.end(), rng);
       for (const Write& w : writes) {
         int mode = int(rng() % 4);  // 0 dropped, 1 torn, else whole
@@ -137,14 +188,23 @@ class CutFs : public ForwardFileSys {
   std::map<std::string, std::string> durable_;
   std::map<std::string, std::vector<Write>> pending_;
   std::set<std::string> tore_;
+  std::set<std::string> created_, removed_;  // entries not yet durable
+
+  // The file is gone for good: nothing of it is put back.
+  void forget(const std::string& p) {
+    durable_.erase(p);
+    pending_.erase(p);
+  }
 };
 
 struct Figures {
   long cuts = 0, refused = 0, opened = 0, lost = 0, corrupt = 0, tornwrites = 0, tornkept = 0,
        setaside = 0;
+  long replayed = 0;  // opens that found the journal holding commits
 };
 
-class PowerCut : public ::testing::Test {
+// The parameter: the redo journal on.
+class PowerCut : public ::testing::TestWithParam<bool> {
  protected:
   ScriptedPlatform plat;
   TempWorkDir tmp;
@@ -160,7 +220,8 @@ class PowerCut : public ::testing::Test {
   }
 };
 
-TEST_F(PowerCut, UnsyncedWritesDroppedReorderedOrTornAreRecoveredOrRefused) {
+TEST_P(PowerCut, UnsyncedWritesDroppedReorderedOrTornAreRecoveredOrRefused) {
+  const bool journal = GetParam();
   const char* env = std::getenv("VX_POWER_CUTS");
   const long cuts = std::max(1L, env != nullptr && *env ? std::atol(env) : 30L);
   const uint32_t seed = 0x9C07;
@@ -185,6 +246,8 @@ TEST_F(PowerCut, UnsyncedWritesDroppedReorderedOrTornAreRecoveredOrRefused) {
 
     CutFs cut(posix, 1 + long(rng() % 400));
     setfilesys(&cut);
+    // btAbandonAll below turns the journal off again.
+    btUseJournal(journal);
     h = btOpen("veldrix");
     ASSERT_GT(h, 0);
     Stream run = ps;
@@ -199,6 +262,9 @@ TEST_F(PowerCut, UnsyncedWritesDroppedReorderedOrTornAreRecoveredOrRefused) {
       if (run.done() % kSyncEvery == 0) {
         ASSERT_EQ(btSync(h), 1);
         if (!cut.cut()) lastsync = run.done();
+        if (journal && run.done() % (kSyncEvery * kSettleEvery) == 0) {
+          ASSERT_EQ(btSettle(), 1);
+        }
       }
     }
     btAbandonAll();
@@ -230,6 +296,7 @@ TEST_F(PowerCut, UnsyncedWritesDroppedReorderedOrTornAreRecoveredOrRefused) {
         versions[n].insert(it == m.end() ? std::nullopt : std::optional<Rec>(it->second));
       }
 
+    if (btJournalHolds("veldrix")) f.replayed++;
     h = btOpen("veldrix");
     if (h > 0) {
       f.opened++;
@@ -244,6 +311,9 @@ TEST_F(PowerCut, UnsyncedWritesDroppedReorderedOrTornAreRecoveredOrRefused) {
       continue;
     }
     f.refused++;
+    // With the journal a cut never leaves the files refused; go on with
+    // recover all the same, so that the figures show the whole run.
+    if (journal) ADD_FAILURE() << "refused with the journal: " << btOpenError();
     ToolResult t = recover(".");
     ASSERT_EQ(t.status, 0) << t.out;
     const bool torn = cut.tore("veldrix.dt");
@@ -276,13 +346,25 @@ TEST_F(PowerCut, UnsyncedWritesDroppedReorderedOrTornAreRecoveredOrRefused) {
       ADD_FAILURE() << n << (got ? " holds no version it had" : " is missing");
     }
   }
-  std::printf("power cuts: %ld cuts, %ld refused and recovered, %ld opened clean; %ld torn writes, "
+  std::printf("power cuts, journal %s: %ld cuts, %ld refused and recovered, %ld opened clean "
+              "(%ld after a replay of the journal); %ld torn writes, "
               "%ld records of torn writes kept as read, %ld recovers with records set aside; "
               "lost acknowledged syncs %ld, silent corruptions %ld\n",
-              f.cuts, f.refused, f.opened, f.tornwrites, f.tornkept, f.setaside, f.lost, f.corrupt);
+              journal ? "on" : "off", f.cuts, f.refused, f.opened, f.replayed, f.tornwrites,
+              f.tornkept, f.setaside, f.lost, f.corrupt);
   EXPECT_EQ(f.lost, 0);
   EXPECT_EQ(f.corrupt, 0);
-  EXPECT_GT(f.refused, 0);
+  if (journal) {
+    EXPECT_EQ(f.refused, 0);
+    EXPECT_GT(f.replayed, 0) << "no cut left commits in the journal";
+  } else {
+    EXPECT_GT(f.refused, 0);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Journal, PowerCut, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "On" : "Off";
+                         });
 
 }  // namespace
