@@ -123,9 +123,14 @@ int jnCommit(Journal& j, const std::vector<JournalWrite>& writes) {
 int jnReset(Journal& j) {
   uint8_t h[kJournalHeader];
   header(h, j.generation + 1);
-  if (filesys().writeat(j.fd, 0, h, kJournalHeader) != kJournalHeader) return -1;
+  // Flushed before any record of the new generation overwrites an old
+  // one: an old header over partly overwritten records would replay old
+  // commits over the newer files.  A failed flush leaves the new
+  // generation in place; the next commit's flush carries the header.
+  long w = filesys().writeat(j.fd, 0, h, kJournalHeader);
   j.generation++;
   j.end = kJournalHeader;
+  if (w != kJournalHeader || filesys().sync(j.fd) < 0) return -1;
   return 0;
 }
 

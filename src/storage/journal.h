@@ -57,7 +57,7 @@ int jnCreate(Journal& j, const char* path);
 int jnCommit(Journal& j, const std::vector<JournalWrite>& writes);
 
 // Starts a new generation: the transactions so far are no longer part of
-// the journal.  Not flushed: the next commit's flush carries it.  0, or -1.
+// the journal.  The new header is flushed.  0, or -1.
 int jnReset(Journal& j);
 
 // Closes the journal and removes its file, the directory synced.  0, or -1.
