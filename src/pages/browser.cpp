@@ -91,6 +91,9 @@ bool flushcount(DbHandle h, int& bchanges) {
 // The idle routine: every running browser's changes and those left in
 // browsememory by browsers that have ended.  No message: the operator did
 // nothing.  It removes itself once no browser runs and nothing is left.
+// The flush is settled at once (btSettle: the files durable and unmarked,
+// the journal started over): the shell's own settle ran at the start of
+// this wait, before the 2 s were up, and the next runs only after a key.
 void idleflush() {
   bool left = false;
   for (Browser* b = active; b != nullptr; b = b->outer()) left |= b->flushquiet();
@@ -99,6 +102,7 @@ void idleflush() {
     for (Browser* b = active; b != nullptr; b = b->outer()) running |= b->db() == h;
     if (!running) left |= flushcount(h, browsememory[h].bchanges);
   }
+  btSettle();
   if (active == nullptr && !left) ttydropidle(idleflush);
 }
 
