@@ -91,3 +91,40 @@ launch() {
   tm new-session -d -s "$session" -x "${2:-80}" -y "${3:-25}" \
     "cd '$1' && ${4:-} '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
 }
+
+# The database files as they stand on disk, read from outside the program.
+#
+# The unsigned little-endian number of $3 bytes at offset $2 of file $1
+# (with no file, of standard input).
+lenum() {
+  od -An -tu1 -j"$2" -N"$3" ${1:+"$1"} | awk '{ for (i = 1; i <= NF; i++) b[n++] = $i }
+    END { v = 0; for (i = n - 1; i >= 0; i--) v = v * 256 + b[i]; printf "%d", v }'
+}
+# The companies record file $1 holds on disk: its blocks after the 157-byte
+# header, less the description record (the block length is at offset 75).
+records() {
+  reclen=$(lenum "$1" 75 2)
+  echo $(( ($(wc -c <"$1") - 157) / reclen - 1 ))
+}
+# True when no file of database base $1 (the record file and its three
+# indexes) is marked as in update (bytes 89-90 of its header).
+flagsclear() {
+  for f in "$1.dt" "$1.nx0" "$1.nx1" "$1.nx2"; do
+    [ "$(lenum "$f" 89 2)" = 0 ] || return 1
+  done
+}
+# True when the journal $1 holds changes a start would write into the
+# files: its first record checks (CRC-32 of the journal's generation, the
+# record's head and its data) in the generation the header names.  A
+# checkpoint starts a new generation, after which the records left in the
+# file no longer check.  A missing or short journal holds nothing.
+jnholds() {
+  [ -f "$1" ] || return 1
+  jsize=$(wc -c <"$1")
+  [ "$jsize" -ge 56 ] && [ "$(tail -c +33 "$1" | head -c 4)" = VXJR ] || return 1
+  jlen=$(lenum "$1" 40 4)
+  [ "$jsize" -ge $((56 + jlen)) ] || return 1
+  jcrc=$({ tail -c +9 "$1" | head -c 8; tail -c +33 "$1" | head -c 20
+           tail -c +57 "$1" | head -c "$jlen"; } | gzip -c | tail -c 8 | lenum "" 0 4)
+  [ "$jcrc" = "$(lenum "$1" 52 4)" ]
+}
