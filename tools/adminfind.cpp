@@ -1,13 +1,13 @@
 // veldrix-admin find: every company with a text in any header field or
-// history memo, letter case ignored; one line each, naming the first field
+// history memo, letter case ignored (accented letters too); one line each, naming the first field
 // it was found in.
 #include <cstdio>
 #include <string>
 
 #include "admin.h"
 #include "columns.h"
+#include "console/casefold.h"
 #include "console/slots.h"
-#include "console/strutil.h"
 #include "console/utf8.h"
 #include "interchange.h"
 
@@ -28,7 +28,7 @@ int runfind(const std::vector<std::string>& args) {
     std::fprintf(stderr, "veldrix-admin: find: the text is not UTF-8\n");
     return kUsage;
   }
-  needle = strlowered(needle);
+  needle = strfolded(needle);
   std::string why;
   DbHandle h = openinstallation(args.size() > 1 ? args[1] : ".", &why, false);
   if (h == 0) {
@@ -40,7 +40,7 @@ int runfind(const std::vector<std::string>& args) {
     for (const Column& c : columns()) {
       if (c.kind != ColumnKind::Text) continue;
       const std::string value = columnget(c, rec);
-      if (strlowered(value).find(needle) == std::string::npos) continue;
+      if (!foldedcontains(value.data(), value.size(), needle)) continue;
       const std::string name = columnget(columns()[0], rec);
       std::printf("%s  [%s] %s\n", cp437toutf8(name).c_str(), c.name.c_str(), cp437toutf8(value).c_str());
       ++found;
