@@ -54,8 +54,6 @@ namespace fs = std::filesystem;
 
 namespace vx::admin {
 
-const char* const kRecoverUsage = "usage: veldrix-admin recover [DIR]";
-
 namespace {
 
 constexpr const char* kBase = "veldrix";
@@ -447,21 +445,10 @@ int recoverhere(const std::string& dir) {
 
 }  // namespace
 
-int runrecover(const std::vector<std::string>& args) {
-  if (args.size() > 1 || (!args.empty() && (args[0].empty() || args[0][0] == '-'))) {
-    std::fprintf(stderr, "%s\n", kRecoverUsage);
-    return kUsage;
-  }
-  const std::string dir = args.empty() ? "." : args[0];
-  if (::chdir(dir.c_str()) != 0) {
-    std::fprintf(stderr, "veldrix-admin: cannot enter %s: %s\n", dir.c_str(), std::strerror(errno));
-    return kFailed;
-  }
-  const std::string busy = lockinstallation(true);
-  if (!busy.empty()) {
-    std::printf("%s\n", busy.c_str());
-    return kFailed;
-  }
+int runrecover(const Args& args) {
+  const std::string dir = args.word(0, ".");
+  const std::string busy = enterinstallation(dir, true);
+  if (!busy.empty()) return failure(args, busy);
   int status = recoverhere(dir);
   std::fflush(stdout);
   return status;
