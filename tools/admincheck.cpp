@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "admin.h"
+#include "adminprogress.h"
 #include "company/nameindex.h"
 #include "company/record.h"
 #include "platform/errnum.h"
@@ -116,7 +117,12 @@ int checkdatabase() {
                 sizeof(CompanyRecord));
     ++problems;
   }
-  const std::string found = btCheck(h);
+  Progress progress("check", "steps", 0);
+  const std::string found = btCheck(h, [&](uint64_t done, uint64_t total) {
+    progress.settotal(total);
+    progress.update(done);
+  });
+  progress.finish();
   if (!found.empty()) {
     std::printf("veldrix: %s\n", found.c_str());
     ++problems;

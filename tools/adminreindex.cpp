@@ -28,6 +28,7 @@
 #include <string>
 
 #include "admin.h"
+#include "adminprogress.h"
 #include "adminplatform.h"
 #include "company/nameindex.h"
 #include "company/record.h"
@@ -114,7 +115,9 @@ long copyrecords(DbHandle nh, std::string* why) {
     if (why->empty()) {
       added = 0;
       CompanyRecord rec;
+      Progress progress("reindex", "records", blocks);
       for (uint32_t r = 2; r <= blocks && added >= 0; ++r) {
+        progress.update(r);
         if (free.count(r)) continue;
         if (bfRead(rf, r, &rec) == 0) {
           *why = "record " + std::to_string(r) + " of veldrix.dt cannot be read: " + errtext();
