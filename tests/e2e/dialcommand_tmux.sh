@@ -26,10 +26,7 @@ SH
 chmod 755 "$work/softphone"
 echo 30 >"$work/delay"
 
-launch "$work/db" 80 25 "env VELDRIX_DIAL='$work/softphone'"
-waitfor "Press any key to continue, F1 for a short tutorial -" 40
-key Space
-waitfor "MAIN MENU"
+start "$work/db" 80 25 "env VELDRIX_DIAL='$work/softphone'"
 answer 1
 waitfor "Key (Add):"
 answer a
@@ -69,19 +66,11 @@ typetext b
 waitrow 24 "Done."
 key Escape
 waitfor "MAIN MENU"
-key Escape
-waitfor "Exit the Main Menu now?"
-answer y
-waitfor "exit status" 10
-screen | grep -q "^exit status 0$" || fail "exit status 0"
+quitprogram
 [ "$(sed -n 2p "$work/dialed")" = "1|+49301234567" ] || fail "second dial: $(cat "$work/dialed")"
 "$admin" check "$work/db" >/dev/null || fail "veldrix-admin check after the run"
 # The one call on disk: busy, the second dial's.
 "$admin" export --csv "$work/db" > "$work/export.csv" || fail "veldrix-admin export"
-column() {
-  awk -F, -v name="$1" 'NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/[\r"]/, "", h); if (h == name) c = i } }
-                        NR == 2 { v = $c; gsub(/[\r"]/, "", v); print v }' "$work/export.csv"
-}
-[ "$(column call1_status)" = b ] || fail "exported status: $(column call1_status)"
-[ -z "$(column call2_status)" ] || fail "a second call on disk: $(column call2_status)"
+[ "$(csvcolumn "$work/export.csv" call1_status)" = b ] || fail "exported status"
+[ -z "$(csvcolumn "$work/export.csv" call2_status)" ] || fail "a second call on disk"
 echo "PASS"
