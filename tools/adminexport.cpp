@@ -18,15 +18,6 @@ bool writeall(const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
-std::string csvrecord(const std::vector<std::string>& fields) {
-  std::string line;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) line += ',';
-    line += csvfield(fields[i]);
-  }
-  return line + "\r\n";
-}
-
 }  // namespace
 
 int runexport(const Args& args) {

@@ -12,6 +12,10 @@ namespace vx::admin {
 // The field as it goes into a record: quoted only where needed.
 std::string csvfield(std::string_view text);
 
+// One record: the fields as csvfield gives them, separated by commas and
+// ended by CR LF.
+std::string csvrecord(const std::vector<std::string>& fields);
+
 // One record of a CSV file and the line it starts on (1-based).
 struct CsvRow {
   int line = 0;
