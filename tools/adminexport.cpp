@@ -5,6 +5,7 @@
 #include <string>
 
 #include "admin.h"
+#include "calendars.h"
 #include "columns.h"
 #include "console/utf8.h"
 #include "csv.h"
@@ -21,6 +22,8 @@ bool writeall(const std::string& text) {
 }  // namespace
 
 int runexport(const Args& args) {
+  if (args.has("--ics")) return runexportics(args);
+  if (args.has("--all")) return usageerror(args, "--all goes with --ics only");
   int format = 0;  // 1 CSV, 4 vCard 4.0, 3 vCard 3.0
   for (const auto& [name, value] : args.options) {
     if (name != "--csv" && name != "--vcard" && name != "--vcard3") continue;
@@ -28,7 +31,7 @@ int runexport(const Args& args) {
     format = name == "--csv" ? 1 : name == "--vcard" ? 4 : 3;
   }
   const bool bom = args.has("--bom");
-  if (format == 0) return usageerror(args, "needs --csv, --vcard or --vcard3");
+  if (format == 0) return usageerror(args, "needs --csv, --vcard, --vcard3 or --ics");
   if (bom && format != 1) return usageerror(args, "--bom goes with --csv only");
   const std::string dir = args.word(0, ".");
   std::string why;
