@@ -49,6 +49,7 @@
 #include "reports/selection.h"
 #include "settings/settingsheader.h"
 #include "storage/database.h"
+#include "sqlitereport.h"
 
 using namespace vx;
 
@@ -462,14 +463,36 @@ void fillcompany(const Company& c, int i, CompanyRecord& r) {
   if (i % 3 == 0) std::snprintf(r.memo, sizeof r.memo, "Memo %d at 5%%", i);
 }
 
-// Keys for the report run, typed one step at a time when the program waits
-// for a key (a key typed ahead would stop the output).
+vxbench::ListRow listrow(const CompanyRecord& r) {
+  return vxbench::ListRow{r.name, r.siccode, r.product, r.address1, r.address2,
+                          r.city, r.state,   r.zip,     r.memo};
+}
+
+std::string readall(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return "";
+  std::string s;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+// Keys for a report run, typed one step at a time when the program waits
+// for a key (a key typed ahead would stop the output): the selection page
+// left, "print report now?" answered, the end-of-report pause, the
+// selection page and the question again.
 const char* const kReportKeys[] = {"\x1by\n", " ", "\x1b\x1b"};
 size_t reportstep = 0;
 void feedreport(ScriptedPlatform& sp) {
   if (reportstep < sizeof kReportKeys / sizeof kReportKeys[0]) sp.type(kReportKeys[reportstep++]);
 }
 
+// The company list through the report driver and the output engine on the
+// scripted platform, to a new capture file; against SQLite writing the
+// same bytes (checked) from a table of the same companies.  Neither side
+// syncs its file inside the time.
 void reportbench(const Work& w) {
   std::filesystem::create_directories("report");
   if (chdir("report") != 0) fail("chdir report");
@@ -477,13 +500,22 @@ void reportbench(const Work& w) {
   DbHandle h = btOpen("veldrix");
   if (h == 0) fail("btOpen veldrix");
   CompanyRecord r;
+  std::vector<vxbench::ListRow> rows;
   for (int i = 0; i < kRecords; i++) {
     fillcompany(w.companies[size_t(i)], i, r);
     if (btAdd(h, &r) != 1) fail("btAdd");
+    rows.push_back(listrow(r));
   }
   btSync(h);
   dbhandle = h;
   curindex = 0;
+  sqlite3* db = nullptr;
+  if (sqlite3_open("co.sqlite", &db) != SQLITE_OK) fail("sqlite open");
+  exec(db, "PRAGMA journal_mode=WAL");
+  const std::string filled = vxbench::sqlitelistfill(db, rows);
+  if (!filled.empty()) fail(filled.c_str());
+  rows.clear();
+  rows.shrink_to_fit();
 
   ScriptedPlatform sp;
   sp.setclock(1987, 1, 5, 9 * 3600);
@@ -492,67 +524,53 @@ void reportbench(const Work& w) {
   settingsdefaults(settings);
   emitsettings();
   ttyopen(colour(COL_CYAN));
-  sp.type("c\nreport.txt\n");
-  if (emitwhere(colour(COL_CYAN), "VELDRIX REPORTS") != 0) fail("emitwhere");
-  sp.setonempty(feedreport);
-  const long before = peakkb();
-  double t0 = now();
-  try {
-    runcompanylist();
-  } catch (const ScriptEnd&) {
-    fail("report run ran out of keys");
+  std::vector<double> ours, lite;
+  std::vector<std::string> heading;
+  long before = 0, after = 0;
+  for (int run = 0; run < runs; run++) {
+    // The sides take turns at going first; ours begins, so the heading the
+    // peer prints is known before its first run.
+    for (int turn = 0; turn < 2; turn++) {
+      const bool isours = (turn == 0) == (run % 2 == 0);
+      const std::string file = (isours ? "ours" : "sqlite") + std::to_string(run) + ".txt";
+      std::filesystem::remove(file);
+      if (isours) {
+        sp.type("c\n" + file + "\n");
+        if (emitwhere(colour(COL_CYAN), "VELDRIX REPORTS") != 0) fail("emitwhere");
+        reportstep = 0;
+        sp.setonempty(feedreport);
+        before = peakkb();
+        const double t0 = now();
+        try {
+          runcompanylist();
+        } catch (const ScriptEnd&) {
+          fail("report run ran out of keys");
+        }
+        ours.push_back(now() - t0);
+        after = peakkb();
+        sp.setonempty(nullptr);
+        emitclose();
+        if (heading.empty()) heading = vxbench::listheading(readall(file));
+        if (heading.empty()) fail("no page heading in the report file");
+      } else {
+        const double t0 = now();
+        const std::string done = vxbench::sqlitecompanylist(db, heading, file);
+        lite.push_back(now() - t0);
+        if (!done.empty()) fail(done.c_str());
+      }
+    }
   }
-  emitclose();
-  const double ours = now() - t0;
-  const long after = peakkb();
+  const std::string mine = readall("ours0.txt");
+  if (mine != readall("sqlite0.txt")) fail("the report files of ours and SQLite differ");
   btClose(h);
   dbhandle = 0;
-
-  sqlite3* db = nullptr;
-  if (sqlite3_open("co.sqlite", &db) != SQLITE_OK) fail("sqlite open");
-  exec(db, "PRAGMA journal_mode=WAL");
-  exec(db, "CREATE TABLE c(name TEXT, sic TEXT, product TEXT, addr1 TEXT, addr2 TEXT, "
-           "city TEXT, state TEXT, zip TEXT, memo TEXT)");
-  exec(db, "CREATE UNIQUE INDEX c_name ON c(name COLLATE NOCASE)");
-  exec(db, "BEGIN");
-  sqlite3_stmt* ins = prep(db, "INSERT INTO c VALUES(?,?,?,?,?,?,?,?,?)");
-  for (int i = 0; i < kRecords; i++) {
-    fillcompany(w.companies[size_t(i)], i, r);
-    const char* f[] = {r.name, r.siccode, r.product, r.address1, r.address2, r.city, r.state, r.zip, r.memo};
-    for (int k = 0; k < 9; k++) sqlite3_bind_text(ins, k + 1, f[k], -1, SQLITE_STATIC);
-    if (sqlite3_step(ins) != SQLITE_DONE) fail("sqlite insert");
-    sqlite3_reset(ins);
-  }
-  sqlite3_finalize(ins);
-  exec(db, "COMMIT");
-  t0 = now();
-  std::FILE* out = std::fopen("sqlite.txt", "wb");
-  if (out == nullptr) fail("open sqlite.txt");
-  sqlite3_stmt* q = prep(db, "SELECT name, sic, product, addr1, addr2, city, state, zip, memo "
-                             "FROM c ORDER BY name COLLATE NOCASE");
-  long n = 0;
-  while (sqlite3_step(q) == SQLITE_ROW) {
-    const char* v[9];
-    for (int k = 0; k < 9; k++) v[k] = reinterpret_cast<const char*>(sqlite3_column_text(q, k));
-    std::fprintf(out, "%-30s   %-15s  %-30s\r\n", v[0], v[1], v[2]);
-    if (v[3][0] != 0) std::fprintf(out, "%-80s\r\n", v[3]);
-    if (v[4][0] != 0) std::fprintf(out, "%-80s\r\n", v[4]);
-    char place[80];
-    std::snprintf(place, sizeof place, "%s, %s %s", v[5], v[6], v[7]);
-    if (place[0] != ',') std::fprintf(out, "%-80s\r\n", place);
-    if (v[8][0] != 0) std::fprintf(out, "%-80s\r\n", v[8]);
-    std::fprintf(out, "\r\n");
-    ++n;
-  }
-  std::fprintf(out, "COMPANIES PRINTED:  %ld\r\n", n);
-  sqlite3_finalize(q);
-  std::fclose(out);
-  const double lite = now() - t0;
   sqlite3_close(db);
+  setplatform(nullptr);
   if (chdir("..") != 0) fail("chdir back");
 
-  std::printf("report %d to file: ours %.3f s, sqlite %.3f s, ratio %.2f\n", kRecords, ours, lite,
-              lite > 0 ? ours / lite : 0.0);
+  line("report " + std::to_string(kRecords) + " companies to a capture file, " +
+           std::to_string(mine.size()) + " bytes",
+       "", ours, lite);
   std::printf("report %d to file: peak memory %ld KB, grown by %ld KB during the report\n",
               kRecords, after, after - before);
   std::fflush(stdout);
