@@ -2,8 +2,12 @@
 // company-sized records with the same three orders (name without regard to
 // case and unique, product, SIC code), a sync or commit every 20 changes,
 // once with flushes to the device on both sides and once without; then the
+// durable add of 2,000 companies in the program's own pattern at the sync
+// frequencies 5 and 20 (against SQLite and against one sequential write
+// and flush per sync, with the flushes per sync counted; durable.h), the
 // first change of index after an open of a database of 1,000,000 records,
-// and the company list report (one run).
+// and the company list report through the report driver and the output
+// engine against SQLite writing the same file (sqlitereport.h).
 //
 // Every figure is printed as one line a script can read, the median of
 // three runs (the engines take turns at going first; before each run the
@@ -13,14 +17,15 @@
 //   NAME: ours X bytes, sqlite Y bytes, ratio R
 // The work happens in a fresh directory beside the program.
 //
-//   vxbench [--ours] [--nofsync] [--runs N] [--spread] [--report] [records]
+//   vxbench [--ours] [--nofsync] [--runs N] [--spread] [--report] [--durable] [records]
 // records (100..1000000) sets the scale: the finds scale with it and a
 // tenth of the records are updated and deleted.  For profiling (an
 // instruction counter makes the full run too slow): --ours runs only our
 // engine (no ratios), --nofsync only the run without flushes (and not the
 // reopen), --runs the number of runs of each line; --spread gives each
 // line's lowest, middle and highest ratio of the runs on standard error.
-// --report runs only the company list report (against SQLite).
+// --report runs only the company list report (against SQLite), --durable
+// only the durable add in the program's pattern (durable.h).
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +54,7 @@
 #include "reports/selection.h"
 #include "settings/settingsheader.h"
 #include "storage/database.h"
+#include "durable.h"
 #include "sqlitereport.h"
 
 using namespace vx;
@@ -69,6 +75,8 @@ bool oursonly = false;
 bool nofsynconly = false;
 // Set by --report: only the report benchmark runs.
 bool reportonly = false;
+// Set by --durable: only the durable add in the program's pattern runs.
+bool durableonly = false;
 // Runs of each measurement (--runs); every line gives the median.
 int runs = 3;
 // Set by --spread: the lowest, middle and highest ratio of the runs of each
@@ -435,7 +443,7 @@ void runreopen(std::mt19937& rng, const std::string& dir) {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: vxbench [--ours] [--nofsync] [--runs N] [--spread] [--report] [records]  (records "
+               "usage: vxbench [--ours] [--nofsync] [--runs N] [--spread] [--report] [--durable] [records]  (records "
                "100..1000000, runs 1..9)\n");
   std::exit(2);
 }
@@ -576,6 +584,45 @@ void reportbench(const Work& w) {
   std::fflush(stdout);
 }
 
+// --- the durable add in the program's pattern, against SQLite and the disk ---
+
+constexpr int kDurableAdds = 2000;
+
+void durablebench(const Work& w, const std::string& root) {
+  std::vector<CompanyRecord> cs(static_cast<size_t>(std::min(kDurableAdds, kRecords)));
+  for (size_t i = 0; i < cs.size(); i++) fillcompany(w.companies[i], int(i), cs[i]);
+  const std::string adds = "durable add " + std::to_string(cs.size());
+  for (int freq : {5, 20}) {
+    std::vector<double> ours, lite, limit, flushes;
+    for (int run = 0; run < runs; run++) {
+      // The three take turns at going first.
+      for (int turn = 0; turn < 3; turn++) {
+        const int which = (run + turn) % 3;
+        settle(root);
+        std::filesystem::create_directories(root);
+        const std::string dir = std::filesystem::absolute(root).string();
+        if (which == 0) {
+          const vxbench::DurableRun r = vxbench::programadds(cs, freq, dir);
+          ours.push_back(r.seconds);
+          flushes.push_back(r.syncs > 0 ? double(r.flushes) / r.syncs : 0.0);
+        } else if (which == 1) {
+          if (!oursonly) lite.push_back(vxbench::sqliteadds(cs, freq, dir));
+        } else {
+          limit.push_back(vxbench::disklimit(cs, freq, dir));
+        }
+      }
+    }
+    settle(root);
+    const std::string name = adds + ", sync every " + std::to_string(freq);
+    line(name + ", program's pattern", "", ours, lite);
+    const double o = median(ours), l = median(limit);
+    std::printf("%s, against the disk: ours %.4f s, limit %.4f s, ours / limit %.2f\n", name.c_str(),
+                o, l, l > 0 ? o / l : 0.0);
+    std::printf("%s: flushes per sync %.2f\n", name.c_str(), median(flushes));
+    std::fflush(stdout);
+  }
+}
+
 int main(int argc, char** argv) {
   btUseJournal(true);
   for (int a = 1; a < argc; a++) {
@@ -593,6 +640,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[a], "--report") == 0) {
       reportonly = true;
+      continue;
+    }
+    if (std::strcmp(argv[a], "--durable") == 0) {
+      durableonly = true;
       continue;
     }
     if (std::strcmp(argv[a], "--runs") == 0 && a + 1 < argc) {
@@ -631,7 +682,7 @@ int main(int argc, char** argv) {
   const std::string root = "vxbench.work";
   settle(root);
   for (bool durable : {false, true}) {
-    if (reportonly) break;
+    if (reportonly || durableonly) break;
     if (durable && nofsynconly) break;
     const char* mode = durable ? "fsync" : "nofsync";
     std::vector<Times> ours, lite;
@@ -676,6 +727,11 @@ int main(int argc, char** argv) {
       std::printf("file size %s: ours %ld bytes, sqlite %ld bytes, ratio %.2f\n", mode, ob, lb,
                   lb > 0 ? double(ob) / double(lb) : 0.0);
     std::fflush(stdout);
+  }
+  if (!nofsynconly && !reportonly) durablebench(w, root);
+  if (durableonly) {
+    settle(root);
+    return 0;
   }
   if (!nofsynconly && !reportonly) runreopen(rng, root);
   if (!oursonly && !nofsynconly) {
