@@ -85,6 +85,32 @@ const char* text(sqlite3_stmt* q, int col) {
 
 }  // namespace
 
+ListRow fillcompany(vx::CompanyRecord& r, int i, const std::string& name,
+                    const std::string& product, const std::string& sic) {
+  vx::companyclear(r);
+  std::snprintf(r.name, sizeof r.name, "%s", name.c_str());
+  std::snprintf(r.product, sizeof r.product, "%s", product.c_str());
+  std::snprintf(r.siccode, sizeof r.siccode, "%s", sic.c_str());
+  std::snprintf(r.address1, sizeof r.address1, "%d Main Street", i % 9000 + 1);
+  if (i % 4 == 0) std::snprintf(r.address2, sizeof r.address2, "Suite %d", i % 500);
+  std::snprintf(r.city, sizeof r.city, "Springfield");
+  std::snprintf(r.state, sizeof r.state, "IL");
+  std::snprintf(r.zip, sizeof r.zip, "%05d", 60000 + i % 9999);
+  if (i % 3 == 0) std::snprintf(r.memo, sizeof r.memo, "Memo %d at 5%%", i);
+  return ListRow{r.name, r.siccode, r.product, r.address1, r.address2, r.city, r.state, r.zip, r.memo};
+}
+
+std::string readfile(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return "";
+  std::string s;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
 std::string sqlitelistfill(sqlite3* db, const std::vector<ListRow>& rows) {
   char* err = nullptr;
   if (sqlite3_exec(db,

@@ -11,12 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "company/record.h"
+
 namespace vxbench {
 
 // One company as the list prints it.
 struct ListRow {
   std::string name, sic, product, addr1, addr2, city, state, zip, memo;
 };
+
+// Fills r with a company of the report runs: the name, product and SIC code
+// given, a street address made from i, a second address line on every
+// fourth and a memo holding "%" on every third.  Returns the same company
+// as a row for the peer.
+ListRow fillcompany(vx::CompanyRecord& r, int i, const std::string& name,
+                    const std::string& product, const std::string& sic);
+
+// The bytes of the file at path; "" when it cannot be read.
+std::string readfile(const std::string& path);
 
 // Makes the table "c" in db (which must not have it) and fills it with
 // rows, in one transaction, with a case-blind unique index on the name.

@@ -233,34 +233,17 @@ void keytoscreen(const std::string& dir) {
 
 // --- the report ------------------------------------------------------------
 
+// Company i of the report run: names spread over the alphabet, unique in
+// their first 20 characters.
 vxbench::ListRow fill(int i, vx::CompanyRecord& r) {
   static const char* first[] = {"Acme", "Global", "United", "First", "Pacific", "Northern"};
   static const char* second[] = {"Tool", "Data", "Steel", "Paper", "Foods", "Motor"};
-  vx::companyclear(r);
-  // Spread over the alphabet, unique in the first 20 characters.
   const unsigned k = static_cast<unsigned>(i) * 2654435761u;
-  std::snprintf(r.name, sizeof r.name, "%s %07d %s Inc", first[k % 6], i, second[(k >> 8) % 6]);
-  std::snprintf(r.product, sizeof r.product, "%s product %d", second[i % 6], i % 150);
-  std::snprintf(r.siccode, sizeof r.siccode, "%04d", 100 + i % 900);
-  std::snprintf(r.address1, sizeof r.address1, "%d Main Street", i % 9000 + 1);
-  if (i % 4 == 0) std::snprintf(r.address2, sizeof r.address2, "Suite %d", i % 500);
-  std::snprintf(r.city, sizeof r.city, "Springfield");
-  std::snprintf(r.state, sizeof r.state, "IL");
-  std::snprintf(r.zip, sizeof r.zip, "%05d", 60000 + i % 9999);
-  if (i % 3 == 0) std::snprintf(r.memo, sizeof r.memo, "Memo %d at 5%%", i);
-  return vxbench::ListRow{r.name, r.siccode, r.product, r.address1, r.address2,
-                          r.city, r.state,   r.zip,     r.memo};
-}
-
-std::string readall(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return "";
-  std::string s;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
+  char name[40], product[32], sic[8];
+  std::snprintf(name, sizeof name, "%s %07d %s Inc", first[k % 6], i, second[(k >> 8) % 6]);
+  std::snprintf(product, sizeof product, "%s product %d", second[i % 6], i % 150);
+  std::snprintf(sic, sizeof sic, "%04d", 100 + i % 900);
+  return vxbench::fillcompany(r, i, name, product, sic);
 }
 
 // One report of the real program to dir/file; the seconds from the answer
@@ -339,7 +322,7 @@ void reportline(const std::string& dir, int companies) {
       const std::string file = (isours ? "ours" : "sqlite") + std::to_string(run) + ".txt";
       if (isours) {
         ours.push_back(programreport(dir, file));
-        if (heading.empty()) heading = vxbench::listheading(readall(dir + "/" + file));
+        if (heading.empty()) heading = vxbench::listheading(vxbench::readfile(dir + "/" + file));
         if (heading.empty()) die("no page heading in the program's capture file");
       } else {
         const double t0 = now();
@@ -350,8 +333,8 @@ void reportline(const std::string& dir, int companies) {
     }
   }
   sqlite3_close(db);
-  const std::string mine = readall(dir + "/ours0.txt");
-  if (mine != readall(dir + "/sqlite0.txt")) die("the report files of the program and SQLite differ");
+  const std::string mine = vxbench::readfile(dir + "/ours0.txt");
+  if (mine != vxbench::readfile(dir + "/sqlite0.txt")) die("the report files of the program and SQLite differ");
   const double o = percentile(ours, 0.5), l = percentile(lite, 0.5);
   std::printf("program's report %d companies to a capture file through a terminal: ours %.4f s, "
               "sqlite %.4f s, ratio %.2f\n",

@@ -6,7 +6,7 @@
 
 namespace vxbench {
 
-VtScreen::VtScreen() : cells_(static_cast<size_t>(kRows * kCols), U' ') {}
+VtScreen::VtScreen() : cells_(static_cast<size_t>(kRows * kCols), " ") {}
 
 int VtScreen::param(size_t i, int dflt) const {
   // Parameters are separated by ';'; a private marker ('?', '>') is skipped.
@@ -32,7 +32,7 @@ void VtScreen::scrollup(int top, int bottom, int n) {
   for (int k = 0; k < n; ++k) {
     for (int r = top; r < bottom; ++r)
       for (int c = 0; c < kCols; ++c) cells_[size_t(r * kCols + c)] = cells_[size_t((r + 1) * kCols + c)];
-    for (int c = 0; c < kCols; ++c) cells_[size_t(bottom * kCols + c)] = U' ';
+    for (int c = 0; c < kCols; ++c) cells_[size_t(bottom * kCols + c)].assign(1, ' ');
   }
 }
 
@@ -40,7 +40,7 @@ void VtScreen::scrolldown(int top, int bottom, int n) {
   for (int k = 0; k < n; ++k) {
     for (int r = bottom; r > top; --r)
       for (int c = 0; c < kCols; ++c) cells_[size_t(r * kCols + c)] = cells_[size_t((r - 1) * kCols + c)];
-    for (int c = 0; c < kCols; ++c) cells_[size_t(top * kCols + c)] = U' ';
+    for (int c = 0; c < kCols; ++c) cells_[size_t(top * kCols + c)].assign(1, ' ');
   }
 }
 
@@ -51,7 +51,7 @@ void VtScreen::linefeed() {
     ++row_;
 }
 
-void VtScreen::put(char32_t ch) {
+void VtScreen::put(const std::string& ch) {
   if (wrapnext_) {
     col_ = 0;
     linefeed();
@@ -78,7 +78,7 @@ void VtScreen::esc(char final) {
         --row_;
       break;
     case 'c':
-      cells_.assign(cells_.size(), U' ');
+      cells_.assign(cells_.size(), " ");
       row_ = col_ = top_ = 0;
       bottom_ = kRows - 1;
       break;
@@ -91,7 +91,7 @@ void VtScreen::csi(char final) {
   wrapnext_ = false;
   const int n = param(0, 1) > 0 ? param(0, 1) : 1;
   auto blank = [&](int r, int from, int to) {  // columns from..to-1
-    for (int c = from; c < to; ++c) cells_[size_t(r * kCols + c)] = U' ';
+    for (int c = from; c < to; ++c) cells_[size_t(r * kCols + c)].assign(1, ' ');
   };
   switch (final) {
     case 'H':
@@ -129,11 +129,11 @@ void VtScreen::csi(char final) {
       break;
     case '@':
       for (int c = kCols - 1; c >= col_; --c)
-        cells_[size_t(row_ * kCols + c)] = c - n >= col_ ? cells_[size_t(row_ * kCols + c - n)] : U' ';
+        cells_[size_t(row_ * kCols + c)] = c - n >= col_ ? cells_[size_t(row_ * kCols + c - n)] : " ";
       break;
     case 'P':
       for (int c = col_; c < kCols; ++c)
-        cells_[size_t(row_ * kCols + c)] = c + n < kCols ? cells_[size_t(row_ * kCols + c + n)] : U' ';
+        cells_[size_t(row_ * kCols + c)] = c + n < kCols ? cells_[size_t(row_ * kCols + c + n)] : " ";
       break;
     case 'L':
       if (row_ >= top_ && row_ <= bottom_) scrolldown(row_, bottom_, n);
@@ -197,7 +197,7 @@ void VtScreen::feed(const char* data, size_t n) {
         break;
     }
     if (utf8left_ > 0 && (b & 0xC0) == 0x80) {
-      utf8_ = (utf8_ << 6) | (b & 0x3F);
+      utf8_ += static_cast<char>(b);
       if (--utf8left_ == 0) put(utf8_);
       continue;
     }
@@ -217,37 +217,18 @@ void VtScreen::feed(const char* data, size_t n) {
     } else if (b < 0x20 || b == 0x7f) {
       // BEL, shifts: nothing on the grid
     } else if (b < 0x80) {
-      put(b);
-    } else if ((b & 0xE0) == 0xC0) {
-      utf8_ = b & 0x1F, utf8left_ = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      utf8_ = b & 0x0F, utf8left_ = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      utf8_ = b & 0x07, utf8left_ = 3;
+      put(std::string(1, static_cast<char>(b)));
+    } else {
+      // The lead byte of a UTF-8 character: its length from the top bits.
+      utf8_.assign(1, static_cast<char>(b));
+      utf8left_ = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
     }
   }
 }
 
 std::string VtScreen::row(int r) const {
   std::string s;
-  for (int c = 0; c < kCols; ++c) {
-    const char32_t ch = cells_[size_t(r * kCols + c)];
-    if (ch < 0x80) {
-      s += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-      s += static_cast<char>(0xC0 | (ch >> 6));
-      s += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-      s += static_cast<char>(0xE0 | (ch >> 12));
-      s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-      s += static_cast<char>(0xF0 | (ch >> 18));
-      s += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-      s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-  }
+  for (int c = 0; c < kCols; ++c) s += cells_[size_t(r * kCols + c)];
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }

@@ -27,7 +27,7 @@ class VtScreen {
   bool shows(const std::string& text) const;
 
  private:
-  void put(char32_t ch);
+  void put(const std::string& ch);
   void csi(char final);
   void esc(char final);
   void linefeed();
@@ -36,15 +36,15 @@ class VtScreen {
   void clamp();
   int param(size_t i, int dflt) const;
 
-  std::vector<char32_t> cells_;
+  std::vector<std::string> cells_;  // each the UTF-8 bytes of one character
   int row_ = 0, col_ = 0;
   int top_ = 0, bottom_ = kRows - 1;  // scroll region
   int savedrow_ = 0, savedcol_ = 0;
   bool wrapnext_ = false;  // the last column was written: the next character wraps
-  char32_t last_ = ' ';    // the last character put, for REP
+  std::string last_ = " ";  // the last character put, for REP
   enum class State { text, escape, csi, osc, charset } state_ = State::text;
   std::string params_;     // of the CSI sequence being read
-  char32_t utf8_ = 0;      // the character being decoded
+  std::string utf8_;       // the bytes of the character being read
   int utf8left_ = 0;       // its continuation bytes still to come
   bool oscesc_ = false;    // an ESC inside an OSC (ST follows)
 };

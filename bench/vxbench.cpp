@@ -459,32 +459,7 @@ long peakkb() {
 }
 
 void fillcompany(const Company& c, int i, CompanyRecord& r) {
-  companyclear(r);
-  std::snprintf(r.name, sizeof r.name, "%s", c.name.c_str());
-  std::snprintf(r.product, sizeof r.product, "%s", c.product.c_str());
-  std::snprintf(r.siccode, sizeof r.siccode, "%s", c.sic.c_str());
-  std::snprintf(r.address1, sizeof r.address1, "%d Main Street", i % 9000 + 1);
-  if (i % 4 == 0) std::snprintf(r.address2, sizeof r.address2, "Suite %d", i % 500);
-  std::snprintf(r.city, sizeof r.city, "Springfield");
-  std::snprintf(r.state, sizeof r.state, "IL");
-  std::snprintf(r.zip, sizeof r.zip, "%05d", 60000 + i % 9999);
-  if (i % 3 == 0) std::snprintf(r.memo, sizeof r.memo, "Memo %d at 5%%", i);
-}
-
-vxbench::ListRow listrow(const CompanyRecord& r) {
-  return vxbench::ListRow{r.name, r.siccode, r.product, r.address1, r.address2,
-                          r.city, r.state,   r.zip,     r.memo};
-}
-
-std::string readall(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return "";
-  std::string s;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
+  vxbench::fillcompany(r, i, c.name, c.product, c.sic);
 }
 
 // Keys for a report run, typed one step at a time when the program waits
@@ -510,9 +485,9 @@ void reportbench(const Work& w) {
   CompanyRecord r;
   std::vector<vxbench::ListRow> rows;
   for (int i = 0; i < kRecords; i++) {
-    fillcompany(w.companies[size_t(i)], i, r);
+    const Company& c = w.companies[size_t(i)];
+    rows.push_back(vxbench::fillcompany(r, i, c.name, c.product, c.sic));
     if (btAdd(h, &r) != 1) fail("btAdd");
-    rows.push_back(listrow(r));
   }
   btSync(h);
   dbhandle = h;
@@ -558,7 +533,7 @@ void reportbench(const Work& w) {
         after = peakkb();
         sp.setonempty(nullptr);
         emitclose();
-        if (heading.empty()) heading = vxbench::listheading(readall(file));
+        if (heading.empty()) heading = vxbench::listheading(vxbench::readfile(file));
         if (heading.empty()) fail("no page heading in the report file");
       } else {
         const double t0 = now();
@@ -568,8 +543,8 @@ void reportbench(const Work& w) {
       }
     }
   }
-  const std::string mine = readall("ours0.txt");
-  if (mine != readall("sqlite0.txt")) fail("the report files of ours and SQLite differ");
+  const std::string mine = vxbench::readfile("ours0.txt");
+  if (mine != vxbench::readfile("sqlite0.txt")) fail("the report files of ours and SQLite differ");
   btClose(h);
   dbhandle = 0;
   sqlite3_close(db);
