@@ -23,8 +23,6 @@
 
 namespace vx::admin {
 
-const char* const kImportUsage = "veldrix-admin import --csv FILE [DIR]";
-
 namespace {
 
 constexpr size_t kLargestImport = size_t{1} << 30;
@@ -52,26 +50,10 @@ int badline(const std::string& text) {
 
 }  // namespace
 
-int runimport(const std::vector<std::string>& args) {
-  std::string file, dir = ".";
-  bool csv = false, dirgiven = false;
-  for (const std::string& a : args) {
-    if (a == "--csv") {
-      csv = true;
-    } else if (!a.empty() && a[0] != '-' && file.empty()) {
-      file = a;
-    } else if (!a.empty() && a[0] != '-' && !dirgiven) {
-      dir = a;
-      dirgiven = true;
-    } else {
-      std::fprintf(stderr, "veldrix-admin: import: unexpected '%s'\n%s\n", a.c_str(), kImportUsage);
-      return kUsage;
-    }
-  }
-  if (!csv || file.empty()) {
-    std::fprintf(stderr, "veldrix-admin: import needs --csv and a file\n%s\n", kImportUsage);
-    return kUsage;
-  }
+int runimport(const Args& args) {
+  if (!args.has("--csv")) return usageerror(args, "needs --csv (the only format it reads)");
+  const std::string file = args.word(0);
+  const std::string dir = args.word(1, ".");
 
   std::string text;
   if (!filereadall(file.c_str(), &text, kLargestImport)) {
@@ -114,10 +96,7 @@ int runimport(const std::vector<std::string>& args) {
   }
 
   DbHandle h = openinstallation(dir, &why, true);
-  if (h == 0) {
-    std::fprintf(stderr, "veldrix-admin: %s\n", why.c_str());
-    return kFailed;
-  }
+  if (h == 0) return failure(args, why);
   // The companies on file by their whole name, letter case ignored.
   std::map<std::string, RecNum> byname;
   const bool walked = eachcompany(h, [&](const CompanyRecord& rec) {
