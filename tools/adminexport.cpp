@@ -1,5 +1,8 @@
 // veldrix-admin export: every company to standard output, as CSV (RFC 4180,
 // UTF-8, CR LF) or as vCards.  Nothing in the installation is changed.
+// A CSV cell that a spreadsheet would run as a formula goes out behind one
+// apostrophe (csvguard), which import takes away again; --raw leaves every
+// cell as it is.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,7 +15,7 @@
 
 namespace vx::admin {
 
-const char* const kExportUsage = "veldrix-admin export --csv [--bom] | --vcard | --vcard3 [DIR]";
+const char* const kExportUsage = "veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 [DIR]";
 
 namespace {
 
@@ -33,7 +36,7 @@ std::string csvrecord(const std::vector<std::string>& fields) {
 
 int runexport(const std::vector<std::string>& args) {
   int format = 0;  // 1 CSV, 4 vCard 4.0, 3 vCard 3.0
-  bool bom = false;
+  bool bom = false, raw = false;
   std::string dir = ".";
   bool dirgiven = false;
   for (const std::string& a : args) {
@@ -45,6 +48,8 @@ int runexport(const std::vector<std::string>& args) {
       format = a == "--csv" ? 1 : a == "--vcard" ? 4 : 3;
     } else if (a == "--bom") {
       bom = true;
+    } else if (a == "--raw") {
+      raw = true;
     } else if (!a.empty() && a[0] != '-' && !dirgiven) {
       dir = a;
       dirgiven = true;
@@ -53,8 +58,8 @@ int runexport(const std::vector<std::string>& args) {
       return kUsage;
     }
   }
-  if (format == 0 || (bom && format != 1)) {
-    std::fprintf(stderr, "veldrix-admin: export needs --csv, --vcard or --vcard3 (--bom with --csv only)\n%s\n",
+  if (format == 0 || ((bom || raw) && format != 1)) {
+    std::fprintf(stderr, "veldrix-admin: export needs --csv, --vcard or --vcard3 (--bom and --raw with --csv only)\n%s\n",
                  kExportUsage);
     return kUsage;
   }
@@ -75,7 +80,10 @@ int runexport(const std::vector<std::string>& args) {
     if (!ok) return;
     if (format == 1) {
       std::vector<std::string> fields;
-      for (const Column& c : columns()) fields.push_back(cp437toutf8(columnget(c, rec)));
+      for (const Column& c : columns()) {
+        const std::string text = cp437toutf8(columnget(c, rec));
+        fields.push_back(raw ? text : csvguard(text));
+      }
       ok = writeall(csvrecord(fields));
     } else {
       ok = writeall(vcardof(rec, format));
