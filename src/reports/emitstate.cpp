@@ -23,6 +23,7 @@ void emitreset() {
   output = OutputState{};
   emitprinter = 0;
   reporttitle = "";
+  emitclockms = nullptr;
 }
 
 void emitseteol(const char* s) {
@@ -62,6 +63,7 @@ void emitopen(EmitHeading heading, int width, int formlen, int pagelen) {
   output.pageno = 1;
   output.needheading = 1;
   output.pageshown = 0;
+  output.lastpollms = -1;  // a key typed ahead stops the report at once
   if (output.toscreen) {
     output.formlen = output.pagelen = 20;
     output.width = static_cast<int16_t>(width < 80 ? width : 80);

@@ -20,10 +20,7 @@ trap cleanup EXIT INT TERM
 
 "$admin" init "$work/db" >/dev/null || fail "veldrix-admin init"
 
-launch "$work/db"
-waitfor "Press any key to continue, F1 for a short tutorial -" 40
-key Space
-waitfor "MAIN MENU"
+start "$work/db"
 
 # At the main menu the telephone keys only ring the bell.
 key F9

@@ -92,6 +92,23 @@ launch() {
     "cd '$1' && ${4:-} '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
 }
 
+# Starts the program in directory $1 as launch does (the other arguments
+# are launch's) and takes it past the intro to the main menu.
+start() {
+  launch "$@"
+  waitfor "Press any key to continue, F1 for a short tutorial -" 40
+  key Space
+  waitfor "MAIN MENU"
+}
+
+# Sets pid to the program's process, the child of the pane's shell; fails
+# the script when there is none.
+programpid() {
+  shell=$(tm display-message -p -t "$session" '#{pane_pid}')
+  pid=$(pgrep -P "$shell" -x veldrix)
+  [ -n "$pid" ] || fail "no program process under the pane's shell $shell"
+}
+
 # The database files as they stand on disk, read from outside the program.
 #
 # The unsigned little-endian number of $3 bytes at offset $2 of file $1

@@ -66,6 +66,12 @@ inline void writefile(const std::string& name, const std::string& bytes) {
 class PortsPlatform : public vx::ScriptedPlatform {
  public:
   vx::PrinterPorts* ports = nullptr;
+  // Times the keyboard was asked whether a key is waiting.
+  int polls = 0;
+  bool keywaiting() override {
+    ++polls;
+    return ScriptedPlatform::keywaiting();
+  }
   uint8_t printerinit(int port) override {
     return ports != nullptr ? ports->init(port) : ScriptedPlatform::printerinit(port);
   }

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "admin.h"
+#include "common/admintool.h"
+#include "common/tempdir.h"
 #include "interchange.h"
 #include "company/nameindex.h"
 #include "company/record.h"
@@ -26,48 +28,35 @@
 #include "storage/database.h"
 
 namespace fs = std::filesystem;
+using vxtest::adminbinary;
+using vxtest::runadmin;
+using vxtest::slurp;
+using vxtest::Streams;
+using vxtest::ToolRun;
 
 namespace vx {
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
 
 class Admin : public ::testing::Test {
  protected:
   void SetUp() override {
     setplatform(&plat_);
-    std::string tmpl = (fs::temp_directory_path() / "vxadmXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    tmp_ = tmpl;
-    bin_ = fs::path(VX_BINARY_DIR) / "veldrix-admin";
+    ASSERT_NO_FATAL_FAILURE(tmpdir_.make("vxadm"));
+    tmp_ = tmpdir_.path();
+    bin_ = adminbinary();
     ASSERT_TRUE(fs::exists(bin_)) << "build veldrix-admin first";
     dir_ = tmp_ / "db";
   }
-  void TearDown() override { fs::remove_all(tmp_); }
 
-  // Runs the tool with args (already quoted as needed) from the temp dir.
+  // Runs the tool (or bin) with args (already quoted as needed) from the
+  // temp dir.
   ToolRun run(const std::string& args, const fs::path& bin = {}) {
-    const fs::path exe = bin.empty() ? bin_ : bin;
-    const std::string cmd = "cd '" + tmp_.string() + "' && '" + exe.string() + "' " + args +
-                            " >'" + (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
-    int raw = std::system(cmd.c_str());
-    ToolRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(tmp_ / "out");
-    r.err = slurp(tmp_ / "err");
-    return r;
+    return runadmin(tmp_, args, Streams::Apart, bin);
   }
   std::string base() const { return (dir_ / "veldrix").string(); }
 
   ScriptedPlatform plat_;
+  vxtest::TempDir tmpdir_;
   fs::path tmp_, bin_, dir_;
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "admin.h"
+#include "common/filetext.h"
 #include "company/record.h"
 #include "settings/settingsheader.h"
 #include "storage/database.h"
@@ -59,11 +60,6 @@ inline std::vector<Rec> contents(vx::DbHandle h) {
   }
   std::sort(all.begin(), all.end());
   return all;
-}
-
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Runs a command of the tool in-process on dir and gives back its status
