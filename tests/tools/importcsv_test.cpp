@@ -4,28 +4,22 @@
 // the stamps of imported companies, --product and --dry-run; and the CSV
 // reader's streaming and its bounds.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/admintool.h"
+#include "common/tempdir.h"
 #include "csv.h"
 
 namespace fs = std::filesystem;
 
 namespace vx {
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -43,38 +37,24 @@ std::string isonow() {
   return buf;
 }
 
-struct ToolOut {
-  int status = -1;
-  std::string out, err;
-};
+using vxtest::slurp;
+using vxtest::ToolRun;
 
 class ImportCsv : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "vximpXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    tmp_ = tmpl;
-    bin_ = fs::path(VX_BINARY_DIR) / "veldrix-admin";
-    ASSERT_TRUE(fs::exists(bin_)) << "build veldrix-admin first";
+    ASSERT_NO_FATAL_FAILURE(tmpdir_.make("vximp"));
+    tmp_ = tmpdir_.path();
+    ASSERT_TRUE(fs::exists(vxtest::adminbinary())) << "build veldrix-admin first";
   }
-  void TearDown() override { fs::remove_all(tmp_); }
 
-  ToolOut run(const std::string& args) {
-    const std::string cmd = "cd '" + tmp_.string() + "' && '" + bin_.string() + "' " + args + " >'" +
-                            (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
-    const int raw = std::system(cmd.c_str());
-    ToolOut r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(tmp_ / "out");
-    r.err = slurp(tmp_ / "err");
-    return r;
-  }
+  ToolRun run(const std::string& args) { return vxtest::runadmin(tmp_, args); }
   void write(const char* name, const std::string& text) { std::ofstream(tmp_ / name, std::ios::binary) << text; }
 
   // The companies of installation dir as export --csv gives them (with
   // --raw), by name: column name to value.
   std::map<std::string, std::map<std::string, std::string>> companies(const std::string& dir) {
-    ToolOut e = run("export --csv --raw " + dir);
+    ToolRun e = run("export --csv --raw " + dir);
     EXPECT_EQ(e.status, 0) << e.err;
     std::vector<admin::CsvRow> rows;
     std::string why;
@@ -89,7 +69,8 @@ class ImportCsv : public ::testing::Test {
     return out;
   }
 
-  fs::path tmp_, bin_;
+  vxtest::TempDir tmpdir_;
+  fs::path tmp_;
 };
 
 // What one company of an address book must become: the fields below,
@@ -154,7 +135,7 @@ TEST_F(ImportCsv, AddressBookExportsComeInByTheirHeaderRow) {
 
     // Without a product every company row is listed and skipped, and the
     // summary names the option.
-    ToolOut imp = run("import --csv '" + path + "' db");
+    ToolRun imp = run("import --csv '" + path + "' db");
     EXPECT_EQ(imp.status, 1);
     EXPECT_EQ(imp.out.rfind(path + ": the header row is that of " + b.kind + "\n", 0), 0u) << imp.out;
     EXPECT_NE(imp.out.find("no product (every company has one); skipped"), std::string::npos) << imp.out;
@@ -181,7 +162,7 @@ TEST_F(ImportCsv, TextsAreCleanedAndCutNeverFailingTheRow) {
         "name,product,memo,city,title,contact\r\n"
         "\"Two\nLines\tCo\",Tools,\"beep\a and \x1b[31m\",\"Ci\xC2\x85ty\",\"Head\r\nBuyer\","
         "A contact name longer than thirty letters\r\n");
-  ToolOut imp = run("import --csv in.csv db");
+  ToolRun imp = run("import --csv in.csv db");
   EXPECT_EQ(imp.status, 0) << imp.out << imp.err;
   EXPECT_NE(imp.out.find("in.csv: line 2: contact cut to 30 characters"), std::string::npos) << imp.out;
   EXPECT_NE(imp.out.find("in.csv: line 2: 6 control characters became blanks"), std::string::npos) << imp.out;
@@ -200,7 +181,7 @@ TEST_F(ImportCsv, ImportedCompaniesAreStampedWithTheImport) {
   const std::string before = companies("db").at("Alder Creek Tool Co").at("added");
   write("in.csv", "name,product\r\nNew Co,Tools\r\nalder creek tool co,Machine tools\r\n");
   const std::string start = isonow();
-  ToolOut imp = run("import --csv in.csv db");
+  ToolRun imp = run("import --csv in.csv db");
   const std::string end = isonow();
   ASSERT_EQ(imp.status, 0) << imp.out << imp.err;
   const auto all = companies("db");
@@ -245,14 +226,14 @@ TEST_F(ImportCsv, FormulaCellsGoOutGuardedAndTheRoundTripIsExact) {
         // As an export writes them: stored with one apostrophe less.
         "''=Quoted Co,Tools,''=kept as typed,'plain,,\r\n");
   ASSERT_EQ(run("import --csv in.csv db").status, 0);
-  ToolOut guarded = run("export --csv db");
+  ToolRun guarded = run("export --csv db");
   ASSERT_EQ(guarded.status, 0);
   EXPECT_NE(guarded.out.find("\"'=HYPERLINK(\"\"x\"\")\""), std::string::npos) << guarded.out;
   EXPECT_NE(guarded.out.find(",'@home,"), std::string::npos) << guarded.out;
   EXPECT_NE(guarded.out.find(",Tools,,'=cmd|' /C calc'!A0,'+1 555 0100,'-12,"), std::string::npos) << guarded.out;
   EXPECT_NE(guarded.out.find("\r\n''=Quoted Co,"), std::string::npos) << guarded.out;
   EXPECT_NE(guarded.out.find(",''=kept as typed,'plain,"), std::string::npos) << guarded.out;
-  ToolOut raw = run("export --csv --raw db");
+  ToolRun raw = run("export --csv --raw db");
   EXPECT_NE(raw.out.find(",@home,"), std::string::npos) << raw.out;
   EXPECT_NE(raw.out.find(",Tools,,=cmd|' /C calc'!A0,+1 555 0100,-12,"), std::string::npos) << raw.out;
   EXPECT_NE(raw.out.find("\r\n'=Quoted Co,"), std::string::npos) << raw.out;
@@ -282,7 +263,7 @@ TEST_F(ImportCsv, ProductAndDryRun) {
     return all;
   };
   const std::string before = files();
-  ToolOut dry = run("import --csv in.csv --dry-run db");
+  ToolRun dry = run("import --csv in.csv --dry-run db");
   EXPECT_EQ(dry.status, 1) << dry.err;
   EXPECT_NE(dry.out.find("line 2: no product (every company has one); skipped"), std::string::npos) << dry.out;
   EXPECT_NE(dry.out.find("dry run: 1 would be added, 1 changed, 3 skipped; nothing was written"), std::string::npos)
@@ -294,7 +275,7 @@ TEST_F(ImportCsv, ProductAndDryRun) {
   EXPECT_NE(dry.out.find("dry run: 2 would be added, 2 changed, 1 skipped; nothing was written"), std::string::npos)
       << dry.out;
   EXPECT_EQ(files(), before);
-  ToolOut imp = run("import --csv in.csv --product Widgets db");
+  ToolRun imp = run("import --csv in.csv --product Widgets db");
   EXPECT_NE(imp.out.find("2 added, 2 changed, 1 skipped"), std::string::npos) << "as the dry run said: " << imp.out;
   const auto all = companies("db");
   EXPECT_EQ(all.at("Fresh Co").at("product"), "Widgets");
