@@ -13,28 +13,14 @@
 
 namespace vx::admin {
 
-const char* const kFindUsage = "veldrix-admin find TEXT [DIR]";
-
-
-int runfind(const std::vector<std::string>& args) {
-  if (args.empty() || args.size() > 2 || args[0].empty()) {
-    std::fprintf(stderr, "veldrix-admin: find needs a text%s\n%s\n",
-                 args.size() > 2 ? " and at most a directory" : "", kFindUsage);
-    return kUsage;
-  }
+int runfind(const Args& args) {
   std::string needle;
   int unmapped = 0;
-  if (!utf8tocp437(args[0], &needle, &unmapped)) {
-    std::fprintf(stderr, "veldrix-admin: find: the text is not UTF-8\n");
-    return kUsage;
-  }
+  if (!utf8tocp437(args.word(0), &needle, &unmapped)) return usageerror(args, "the text is not UTF-8");
   needle = strlowered(needle);
   std::string why;
-  DbHandle h = openinstallation(args.size() > 1 ? args[1] : ".", &why, false);
-  if (h == 0) {
-    std::fprintf(stderr, "veldrix-admin: %s\n", why.c_str());
-    return kFailed;
-  }
+  DbHandle h = openinstallation(args.word(1, "."), &why, false);
+  if (h == 0) return failure(args, why);
   int found = 0;
   const bool walked = eachcompany(h, [&](const CompanyRecord& rec) {
     for (const Column& c : columns()) {

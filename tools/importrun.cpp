@@ -1,14 +1,12 @@
 // The import pipeline (see importrun.h).
 #include "importrun.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
 
 #include "admin.h"
+#include "adminprogress.h"
 #include "company/record.h"
 #include "console/slots.h"
 #include "console/strutil.h"
@@ -51,31 +49,6 @@ uint64_t namehash(const std::string& name) {
   return h;
 }
 
-// The progress line on standard error, when that is a terminal: first
-// after a second, then at most four times a second, erased at the end.
-class Progress {
- public:
-  Progress() : on_(::isatty(2) == 1), start_(Clock::now()), last_(start_) {}
-  ~Progress() { clear(); }
-  void show(const std::string& text) {
-    if (!on_) return;
-    const auto t = Clock::now();
-    if (t - start_ < std::chrono::seconds(1) || t - last_ < std::chrono::milliseconds(250)) return;
-    last_ = t;
-    std::fprintf(stderr, "\r%s\033[K", text.c_str());
-    shown_ = true;
-  }
-  void clear() {
-    if (shown_) std::fputs("\r\033[K", stderr);
-    shown_ = false;
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  bool on_, shown_ = false;
-  Clock::time_point start_, last_;
-};
-
 int percent(const RowSource& src) {
   return src.size() == 0 ? 0 : static_cast<int>(src.consumed() * 100 / src.size());
 }
@@ -104,7 +77,7 @@ class Importer {
   Tally t_, finished_;
   int line_ = 0, finishedline_ = 0;
   std::unordered_set<uint64_t> dryadded_;
-  Progress progress_;
+  Progress progress_{"import", "rows", 0};
 };
 
 bool Importer::checkall() {
@@ -123,10 +96,9 @@ bool Importer::checkall() {
                      src_.name().c_str(), signalname(ImportStop::caught()));
         return false;
       }
-      progress_.show("checking " + src_.name() + ": " + std::to_string(percent(src_)) + "%");
+      progress_.updatetext([&] { return "checking " + src_.name() + ": " + std::to_string(percent(src_)) + "%"; });
     }
   }
-  progress_.clear();
   if (!why.empty()) {
     std::fflush(stdout);
     std::fprintf(stderr, "veldrix-admin: %s: %s; nothing imported\n", src_.name().c_str(), why.c_str());
@@ -209,7 +181,7 @@ void Importer::row(const ImportRow& r) {
 }
 
 int Importer::finish(bool syncfailed, const std::string& reason) {
-  progress_.clear();
+  progress_.finish();
   const int stop = ImportStop::caught();
   bool closed = true;
   std::string closewhy;
@@ -284,8 +256,8 @@ int Importer::run() {
       finishedline_ = line_;
       if (opt_.onbatch) opt_.onbatch(finished_.rows);
     }
-    progress_.show(std::to_string(t_.rows) + " rows read, " + counts(t_) + ", " + std::to_string(percent(src_)) +
-                   "%");
+    progress_.updatetext(
+        [&] { return std::to_string(t_.rows) + " rows read, " + counts(t_) + ", " + std::to_string(percent(src_)) + "%"; });
   }
   if (!why.empty()) {
     std::fflush(stdout);

@@ -1,7 +1,4 @@
 // Opening an installation for the interchange commands.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "admin.h"
@@ -12,11 +9,7 @@
 namespace vx::admin {
 
 DbHandle openinstallation(const std::string& dir, std::string* why, bool writes) {
-  if (::chdir(dir.c_str()) != 0) {
-    *why = "cannot enter " + dir + ": " + std::strerror(errno);
-    return 0;
-  }
-  *why = lockinstallation(writes);
+  *why = enterinstallation(dir, writes);
   if (!why->empty()) return 0;
   if (!settingsload("veldrix.hdr", &settings)) {
     *why = std::string("veldrix.hdr: cannot be read") + (errnum > 0 ? ": " : "") +
