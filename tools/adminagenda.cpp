@@ -72,7 +72,12 @@ std::string agendatext(const std::vector<AgendaEntry>& entries, bool csv) {
   std::string text;
   if (csv) {
     text = csvrecord({"date", "company", "phone1", "contact", "memo", "comment"});
-    for (const auto& r : rows) text += csvrecord(r);
+    // A cell a spreadsheet would run as a formula gets its apostrophe, as
+    // in export --csv.
+    for (auto r : rows) {
+      for (std::string& cell : r) cell = csvguard(cell);
+      text += csvrecord(r);
+    }
     return text;
   }
   size_t width[6] = {};

@@ -36,7 +36,9 @@ bool agendaof(DbHandle h, DayNumber from, int days, std::vector<AgendaEntry>* ou
 // The agenda as text: one line per entry, "date  company  phone 1  contact
 // memo  comment", the columns as wide as their widest value, no blanks at
 // the ends; with csv a header row "date,company,phone1,contact,memo,
-// comment" and CSV rows (RFC 4180, CR LF).  Dates ISO 8601, text UTF-8.
+// comment" and CSV rows (RFC 4180, CR LF; a cell a spreadsheet would run
+// as a formula gets one apostrophe first, csvguard).  Dates ISO 8601,
+// text UTF-8.
 std::string agendatext(const std::vector<AgendaEntry>& entries, bool csv);
 
 // The day a --from value names: ISO 8601 "2027-03-15", or any form the

@@ -135,7 +135,7 @@ std::string icsevents(const CompanyRecord& rec, bool all, const std::string& dts
 }
 
 int runexportics(const Args& args) {
-  for (const char* other : {"--csv", "--bom", "--vcard", "--vcard3"})
+  for (const char* other : {"--csv", "--bom", "--raw", "--vcard", "--vcard3"})
     if (args.has(other)) return usageerror(args, "one format only");
   const bool all = args.has("--all");
   std::string why;
