@@ -150,7 +150,7 @@ TEST_F(CheckGuard, CheckKeepsOutOfAFolderInUse) {
   ASSERT_EQ(ok, 'y');
   std::string out;
   EXPECT_EQ(tool("check db", &out), 1);
-  EXPECT_EQ(out, "veldrix is already running in this folder\n");
+  EXPECT_EQ(out, "veldrix-admin check: veldrix is already running in this folder\n");
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(tool("check db", &out), 0) << out;

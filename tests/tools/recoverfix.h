@@ -68,19 +68,18 @@ struct ToolResult {
   int status = -1;
   std::string out;
 };
-template <typename F>
-ToolResult intool(F command, const std::string& dir) {
+inline ToolResult intool(const char* command, const std::string& dir) {
   const std::filesystem::path here = std::filesystem::current_path();
   ::testing::internal::CaptureStdout();
   ToolResult r;
-  r.status = command(std::vector<std::string>{dir});
+  r.status = vx::admin::runadmin({command, dir});
   std::fflush(stdout);
   r.out = ::testing::internal::GetCapturedStdout();
   std::filesystem::current_path(here);
   return r;
 }
-inline ToolResult recover(const std::string& dir) { return intool(vx::admin::runrecover, dir); }
-inline ToolResult check(const std::string& dir) { return intool(vx::admin::runcheck, dir); }
+inline ToolResult recover(const std::string& dir) { return intool("recover", dir); }
+inline ToolResult check(const std::string& dir) { return intool("check", dir); }
 
 // Makes an installation (settings and an empty company database) in the
 // current directory.
