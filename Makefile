@@ -64,10 +64,11 @@ test-unit: testbuild
 
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BENCHBUILD) -j $(JOBS) --target vxbench vxbench-interchange vxbench-terminal
+	@cmake --build $(BENCHBUILD) -j $(JOBS) --target vxbench vxbench-interchange vxbench-terminal vxbench-search
 	@$(BENCHBUILD)/bench/vxbench $(SCALE)
 	@$(BENCHBUILD)/bench/vxbench-interchange
 	@$(BENCHBUILD)/bench/vxbench-terminal $(SCALE)
+	@$(BENCHBUILD)/bench/vxbench-search $(SCALE)
 
 fuzz: deps
 	@cmake -S . -B $(TESTBUILD) $(TESTCONFIG) >/dev/null
