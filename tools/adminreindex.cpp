@@ -35,6 +35,7 @@
 #include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "storage/blockfile.h"
+#include "storage/errtext.h"
 #include "storage/format.h"
 
 namespace fs = std::filesystem;

@@ -20,7 +20,7 @@
 #include "platform/fileio.h"
 #include "platform/platform.h"
 #include "reports/output.h"
-#include "storage/database.h"
+#include "storage/errtext.h"
 
 namespace vx {
 
