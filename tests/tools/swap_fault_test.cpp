@@ -9,6 +9,7 @@
 // ended.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -21,6 +22,7 @@
 #include "common/faultrun.h"
 #include "common/tempdir.h"
 #include "company/nameindex.h"
+#include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "platform/scripted.h"
 #include "storage/dbtable.h"
@@ -78,8 +80,8 @@ class SwapFaults : public ::testing::Test {
   }
   // The tool's command in-process, as veldrix-admin runs it, through the
   // fault layer; its output kept in *out.  True when it reported success.
-  bool tool(const char* command, std::string* out) {
-    setfilesys(&faulty);
+  bool tool(const char* command, std::string* out, FileSys* layer = nullptr) {
+    setfilesys(layer != nullptr ? layer : &faulty);
     btUseJournal(true);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
@@ -166,6 +168,62 @@ TEST_F(SwapFaults, ReindexLeavesTheOldDatabaseOrTheWholeNewOne) {
     std::printf("reindex %-13s %4ld failed calls: %4ld left the old database, %4ld the new one\n",
                 faultname(f), before[faultname(f)] + after[faultname(f)], before[faultname(f)],
                 after[faultname(f)]);
+}
+
+// A file system without hard links (EPERM): the backup holds synced
+// copies, byte for byte the old files, and a failure of any call of the
+// copies leaves the old database.
+class NoLinks : public ForwardFileSys {
+ public:
+  using ForwardFileSys::ForwardFileSys;
+  int link(const char*, const char*) override {
+    errnum = EPERM;
+    return -1;
+  }
+};
+
+TEST_F(SwapFaults, WithoutHardLinksTheBackupHoldsCopies) {
+  ASSERT_NO_FATAL_FAILURE(installhere());
+  {
+    DbHandle h = btOpen("veldrix");
+    ASSERT_GT(h, 0);
+    for (int i = 0; i < 10; i++)
+      ASSERT_EQ(btAdd(h, company("Firm " + std::to_string(i), "Paper", "3000", uint32_t(i + 1)).data()), 1);
+    ASSERT_EQ(btClose(h), 1);
+  }
+  for (const char* f : kFiles) pristine[f] = slurp(f);
+  std::vector<Rec> want;
+  ASSERT_TRUE(sound(&want));
+  NoLinks nolinks{posix};
+  FaultFileSys faultynolinks{nolinks};
+  long runs = 0;
+  for (Fault f : {Fault::ShortWrite, Fault::DiskFull, Fault::SyncError, Fault::OpenError, Fault::SyncDirError}) {
+    vxtest::FaultRun run;
+    std::string out;
+    run.setup = [&] { putback(); };
+    run.op = [&] { return tool("reindex", &out, &faultynolinks); };
+    auto after = [&](bool ok) {
+      std::vector<Rec> got;
+      ASSERT_TRUE(sound(&got)) << out;
+      EXPECT_TRUE(got == want) << out;
+      if (!ok) {
+        EXPECT_EQ(changed(), "") << out;
+        return;
+      }
+      for (const char* db : {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"}) {
+        const fs::path kept = fs::path("veldrix.old1") / db;
+        EXPECT_EQ(slurp(kept), pristine[db]) << db;
+        EXPECT_EQ(fs::hard_link_count(kept), 1u) << "a copy, not a second name";
+      }
+    };
+    run.failed = after;
+    run.clean = [&](bool ok) {
+      EXPECT_TRUE(ok) << out;
+      after(ok);
+    };
+    runs += vxtest::faultrun(faultynolinks, f, run);
+  }
+  EXPECT_GT(runs, 20);
 }
 
 // Files left in update by a program that was killed after an add it never
