@@ -86,13 +86,12 @@ void emitclose() {
   emitcaptureclose();
   if (output.printerjob) {
     output.printerjob = 0;
-    // The end of the job: a spooler gets it now and says afterwards, in the
-    // status, whether it took it.
-    platform().printerclose(emitprinter);
-    if (platform().printerstatus(emitprinter) & kPrinterIoError) {
+    // The end of the job: a spooler gets it now and says whether it took it.
+    const std::string why = platform().printerclose(emitprinter);
+    if (!why.empty()) {
       errnum = ERR_IO;
       ttyerror();
-      ttyprintf(colour(COL_LRED), "printer error - %s", errtext());
+      ttyprintf(colour(COL_LRED), "printer error - %s", why.c_str());
     }
   }
   output.open = 0;

@@ -101,6 +101,23 @@ start() {
   waitfor "MAIN MENU"
 }
 
+# From the main menu: ends the program with the exit question and fails the
+# script unless it ended with status 0.
+quitprogram() {
+  key Escape
+  waitfor "Exit the Main Menu now?"
+  answer y
+  waitfor "exit status" 10
+  screen | grep -q "^exit status 0$" || fail "exit status 0"
+}
+
+# The value in column $2 (named in the header row) of the first company of
+# the CSV export $1.
+csvcolumn() {
+  awk -F, -v name="$2" 'NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/[\r"]/, "", h); if (h == name) c = i } }
+                        NR == 2 { v = $c; gsub(/[\r"]/, "", v); print v }' "$1"
+}
+
 # Sets pid to the program's process, the child of the pane's shell; fails
 # the script when there is none.
 programpid() {

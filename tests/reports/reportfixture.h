@@ -81,9 +81,16 @@ class PortsPlatform : public vx::ScriptedPlatform {
   uint8_t printerstatus(int port) override {
     return ports != nullptr ? ports->status(port) : ScriptedPlatform::printerstatus(port);
   }
-  void printerclose(int port) override {
-    if (ports != nullptr) ports->close(port);
-    ScriptedPlatform::printerclose(port);
+  std::string printerclose(int port) override {
+    const std::string why = ports != nullptr ? ports->close(port) : "";
+    const std::string scripted = ScriptedPlatform::printerclose(port);
+    return ports != nullptr ? why : scripted;
+  }
+  bool printerspools(int port) override {
+    return ports != nullptr ? ports->spools(port) : ScriptedPlatform::printerspools(port);
+  }
+  std::string printerreason(int port) override {
+    return ports != nullptr ? ports->reason(port) : ScriptedPlatform::printerreason(port);
   }
 };
 
