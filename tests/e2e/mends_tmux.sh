@@ -32,12 +32,6 @@ trap cleanup EXIT INT TERM
 toosmall="screen must be at least 80 by 25 (it is 80 by 23): enlarge the window"
 hidden="24 rows: the key bar is hidden - F1 lists the keys"
 
-# Starts the program in a window of $1 columns by $2 rows on a server of
-# its own (a new session on a server still shutting down can fail).
-start() {
-  launch "$work/db" "$1" "$2"
-}
-
 # The title's date at the end of row 1, e.g. "TUESDAY 22 DEC 26".
 titledate() { row 1 | sed 's/.*  //'; }
 
@@ -53,7 +47,7 @@ changedate() {
 "$admin" init "$work/db" >/dev/null || fail "veldrix-admin init"
 
 # --- an 80x24 window: everything but the key bar ---
-start 80 24
+launch "$work/db" 80 24
 waitfor "VELDRIX Version 1.0 - 23 Jan 88" 40
 waitrow 24 "$hidden"
 showsnot "F2 - Save Scrn" || fail "no key bar on 24 rows"
@@ -73,7 +67,7 @@ key Escape
 waitfor "exit status 0"
 
 # --- an 80x23 window ---
-start 80 23
+launch "$work/db" 80 23
 intro_or_refused() { shows "VELDRIX Version 1.0 - 23 Jan 88" || shows "exit status"; }
 poll 200 intro_or_refused || fail "neither the intro nor a refusal"
 if shows "exit status"; then
@@ -87,7 +81,7 @@ else
 fi
 
 # --- one key during the typeout ---
-start 80 25
+launch "$work/db" 80 25
 waitfor "VELDRIX Version 1.0 - 23 Jan 88" 40
 # The contact block takes under 5 seconds to type out; the key goes while
 # its heading is still being typed, and the menu follows well before the
