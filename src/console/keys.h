@@ -25,8 +25,9 @@ constexpr int KEY_SEARCH = -8;  // F7: search the companies (handler argument 0)
 
 // A typed character that code page 437 lacks (ł, €, a CJK character, an
 // emoji): not a hot key, returned by ttygetkey like a character; ttyforeign
-// gives the character.  The line editor refuses it with a message.
-constexpr int KEY_FOREIGN = -8;
+// gives the character.  The line editor refuses it with a message.  Kept
+// well away from the hot keys' codes.
+constexpr int KEY_FOREIGN = -100;
 
 // Character keys.  A typed letter that code page 437 holds is its byte
 // (0x80-0xFF for the accented ones); those from 171 up share their codes

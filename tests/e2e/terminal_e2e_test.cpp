@@ -174,9 +174,9 @@ const KeyCase kKeyCases[] = {
     {{}, "\xc2\xa3", 0x9C, "c156"},   // pound sign
     {{}, "\xc2\xbd", 0xAB, "c171"},   // one half
     // characters it lacks: passed on, for the console to refuse
-    {{}, "\xe2\x82\xac", -8, "u20AC"},      // euro sign
-    {{}, "\xc5\x82", -8, "u142"},            // l with stroke
-    {{}, "\xf0\x9f\x99\x82", -8, "u1F642"},  // an emoji
+    {{}, "\xe2\x82\xac", -100, "u20AC"},      // euro sign
+    {{}, "\xc5\x82", -100, "u142"},            // l with stroke
+    {{}, "\xf0\x9f\x99\x82", -100, "u1F642"},  // an emoji
     // never delivered: Alt-letter, Alt with other keys, keys the PC lacks,
     // bytes that are no UTF-8
     {{"M-a", "z"}, "", 'z', "c122"},
