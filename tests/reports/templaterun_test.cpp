@@ -291,7 +291,8 @@ TEST_F(TemplateRunTest, RefusedTemplatesReturnToTheMenu) {
       {"a directory", "/", "Can't open veldrix.3"},
       {"too long", std::string(vx::kTemplateMax + 1, 'x'), "Not enough memory for veldrix.3"},
       {"a zero byte", std::string("Dear *de,\n\0\n", 12), "veldrix.3 is not an ASCII file"},
-      {"a byte above 127", "Caf\xe9\n", "veldrix.3 is not an ASCII file"},
+      {"a character code page 437 lacks", "Caf\xc3\xa9\nDear *de,\n\xc5\x82\n",
+       "veldrix.3 line 3: U+0142 is not a letter of code page 437"},
   };
   add(company("Only Company"));
   ASSERT_EQ(toscreen(), 0);
@@ -461,6 +462,100 @@ TEST_F(TemplateRunTest, CompanySheetFillsOneSheetPerCompany) {
   EXPECT_EQ(lines[1].substr(0, 13), "First Company");
   EXPECT_NE(lines[66].find("COMPANY SHEET"), std::string::npos);
   EXPECT_EQ(lines[67].substr(0, 14), "Second Company");
+}
+
+}  // namespace
+}  // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+// Form runs to a spooler (the scripted platform's printer made one): the
+// letters wait for the job, and there is no pause between forms.
+class SpooledRunTest : public TemplateRunTest {
+ protected:
+  void SetUp() override {
+    TemplateRunTest::SetUp();
+    p.setprinterspools(0, true);
+  }
+  // The run of form 1 over the five named companies, the end note on row
+  // 24 checked at the end pause.
+  void formone(const std::string& note) {
+    then(std::string(kEsc) + "y\n");
+    then(" ", [note] { EXPECT_EQ(trimmed(24), note); });
+    then(std::string(kEsc) + kEsc);
+    EXPECT_TRUE(run([] { vx::templaterun(8); }));
+    EXPECT_EQ(stepsleft(), 0u);
+  }
+  static int logged(const char* memo) {
+    int n = 0;
+    for (const vx::CompanyRecord& r : stored()) n += std::strcmp(r.letters[0].memo, memo) == 0;
+    return n;
+  }
+};
+
+TEST_F(SpooledRunTest, LettersAreLoggedOnlyOnceTheJobWentOut) {
+  struct Case {
+    const char* reason;  // what the spooler says, "" = took the job
+    const char* note;    // row 24 at the end
+  } cases[] = {
+      {"lp: Error - no default destination available",
+       "not printed, no letters logged - lp: Error - no default destination available"},
+      {"the spooler ended with status 1",
+       "not printed, no letters logged - the spooler ended with status 1"},
+      {"", "DONE"},
+  };
+  addgoldencompanies();
+  firstfive();
+  writefile("veldrix.1", "Dear *de,\nThanks.\n");
+  std::string five;
+  for (int i = 0; i < 5; ++i) five += "Dear ,\r\nThanks.\r\n\f";
+  ASSERT_EQ(toprinter(), 0);
+  size_t jobs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    const std::vector<vx::CompanyRecord> before = stored();
+    p.setprinterjobresult(0, c.reason);
+    int atclose = -1;
+    p.onclose = [&] { atclose = logged("Form 1"); };
+    formone(c.note);
+    p.onclose = nullptr;
+    // One job for the run, handed over before the end note, a form feed
+    // ending every page; no letter was logged before it went out.
+    ASSERT_EQ(p.printerjobs(0).size(), ++jobs);
+    EXPECT_EQ(p.printerjobs(0).back(), five);
+    EXPECT_EQ(atclose, 0);
+    const std::vector<vx::CompanyRecord> after = stored();
+    if (c.reason[0] != 0) {
+      ASSERT_EQ(after.size(), before.size());
+      for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(std::memcmp(&after[i], &before[i], sizeof after[i]), 0) << after[i].name;
+    }
+  }
+  EXPECT_EQ(logged("Form 1"), 5);
+  // Logged in one sync at the end of the run: the records on disk hold them.
+  const std::string dt = readfile("veldrix.dt");
+  size_t ondisk = 0;
+  for (size_t at = dt.find("Form 1"); at != std::string::npos; at = dt.find("Form 1", at + 1)) ++ondisk;
+  EXPECT_EQ(ondisk, 5u);
+}
+
+TEST_F(SpooledRunTest, NoPauseBetweenFormsIsAskedNorMade) {
+  addgoldencompanies();
+  firstfive();
+  writefile("veldrix.1", "Dear *de,\nThanks.\n");
+  vx::selection.pause = 1;  // left from a run to a device printer
+  ASSERT_EQ(toprinter(), 0);
+  then(std::string(kEsc) + "y\n", [] { EXPECT_EQ(trimmed(16).find("Pause"), std::string::npos); });
+  then(" ", [] {
+    EXPECT_EQ(trimmed(24), "DONE");
+    EXPECT_EQ(trimmed(23), "Press any key to continue: .");
+  });
+  then(std::string(kEsc) + kEsc);
+  EXPECT_TRUE(run([] { vx::templaterun(8); }));
+  EXPECT_EQ(stepsleft(), 0u);
+  EXPECT_EQ(vx::printedcount, 5);
+  EXPECT_EQ(logged("Form 1"), 5);
 }
 
 }  // namespace
