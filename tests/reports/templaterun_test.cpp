@@ -406,6 +406,63 @@ TEST_F(TemplateRunTest, SampleTemplatesLoadAndShowEveryCode) {
   for (const char* c : codes) EXPECT_NE(all.find(std::string("*") + c), std::string::npos) << c;
 }
 
+// A template as an editor of today writes it (UTF-8) and as an old one did
+// (code page 437) gives the same text; the box-drawing characters too.
+TEST_F(TemplateRunTest, Utf8AndCodePage437TemplatesReadAlike) {
+  const std::string cp437 = "Gr\x81\xE1" "e *na\n\xDA\xC4\xBF\n";
+  for (const std::string& file : {std::string("Gr\xC3\xBC\xC3\x9F" "e *na\n\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n"), cp437}) {
+    writefile("veldrix.1", file);
+    ASSERT_EQ(vx::loadtemplate("veldrix.1"), 1) << trimmed(24);
+    EXPECT_EQ(std::string(vx::formtemplate.text, vx::formtemplate.length), cp437);
+    EXPECT_EQ(vx::formtemplate.lines, 2);
+    vx::releasetemplate();
+  }
+}
+
+// The sample templates printed for a company whose every field is full, on
+// the date and at the time with the longest texts, with the printer codes
+// of a new installation: no line passes 80 columns (printer codes count,
+// as the engine counts them), so none is wrapped.
+TEST_F(TemplateRunTest, SampleTemplatesFitEightyColumns) {
+  vx::settingsdefaults(vx::settings);
+  p.setclock(1987, 9, 30, 23 * 3600 + 59 * 60 + 59);  // "September 30, 1987", "11:59:59 pm"
+  ASSERT_EQ(vx::settoday("."), 1);
+  vx::CompanyRecord r;
+  vx::companyclear(r);
+  auto fill = [](char* slot, size_t size) {
+    std::memset(slot, 'W', size - 1);
+    slot[size - 1] = 0;
+  };
+  fill(r.name, sizeof r.name);
+  fill(r.address1, sizeof r.address1);
+  fill(r.address2, sizeof r.address2);
+  fill(r.city, sizeof r.city);
+  VX_SET(r, state, "DC");  // "District of Columbia"
+  fill(r.zip, sizeof r.zip);
+  fill(r.siccode, sizeof r.siccode);
+  fill(r.product, sizeof r.product);
+  fill(r.contact, sizeof r.contact);
+  fill(r.title, sizeof r.title);
+  fill(r.dear, sizeof r.dear);
+  fill(r.memo, sizeof r.memo);
+  fill(r.phone1, sizeof r.phone1);
+  fill(r.phone2, sizeof r.phone2);
+  for (const char* f : {"veldrix.lbl", "veldrix.1", "veldrix.2", "veldrix.3", "veldrix.4", "veldrix.5"}) {
+    SCOPED_TRACE(f);
+    const std::string path = std::string(VX_SOURCE_DIR) + "/data/templates/" + f;
+    ASSERT_EQ(vx::loadtemplate(path.c_str()), 1) << trimmed(24);
+    const std::string out = vx::templateexpanded(vx::formtemplate.text, vx::formtemplate.length, r);
+    vx::releasetemplate();
+    int line = 1;
+    for (size_t at = 0; at < out.size(); ++line) {
+      size_t end = out.find('\n', at);
+      if (end == std::string::npos) end = out.size();
+      EXPECT_LE(end - at, 80u) << "line " << line << ": " << out.substr(at, end - at);
+      at = end + 1;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vxtest
 
