@@ -37,16 +37,21 @@ const std::vector<CommandSpec>& commands() {
        {},
        {{"DIR", false}},
        runrecover},
-      {"export", "usage: veldrix-admin export --csv [--bom] | --vcard | --vcard3 [DIR]",
+      {"export", "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 [DIR]",
        "    write every company to standard output as CSV (UTF-8, CR LF; --bom for\n"
-       "    spreadsheet programs) or as vCard 4.0 / 3.0 cards.\n",
-       {{"--csv", nullptr}, {"--bom", nullptr}, {"--vcard", nullptr}, {"--vcard3", nullptr}},
+       "    spreadsheet programs) or as vCard 4.0 / 3.0 cards.  A CSV cell that a\n"
+       "    spreadsheet would run as a formula gets one apostrophe before it, which\n"
+       "    import takes away again; --raw writes every cell as it is.\n",
+       {{"--csv", nullptr}, {"--bom", nullptr}, {"--raw", nullptr}, {"--vcard", nullptr}, {"--vcard3", nullptr}},
        {{"DIR", false}},
        runexport},
-      {"import", "usage: veldrix-admin import --csv FILE [DIR]",
-       "    add the companies of a CSV file with a header row, or change those whose\n"
-       "    name is on file already; rows that cannot be stored are listed.\n",
-       {{"--csv", nullptr}},
+      {"import", "usage: veldrix-admin import --csv FILE [--product TEXT] [--dry-run] [DIR]",
+       "    add the companies of a CSV file with a header row (this system's own\n"
+       "    columns, or a Google Contacts or Outlook export), or change those whose\n"
+       "    name is on file already; rows that cannot be stored are listed.\n"
+       "    --product gives rows without a product that one; --dry-run says what\n"
+       "    would be added, changed and skipped and writes nothing.\n",
+       {{"--csv", nullptr}, {"--product", "TEXT"}, {"--dry-run", nullptr}},
        {{"FILE", true}, {"DIR", false}},
        runimport},
       {"find", "usage: veldrix-admin find TEXT [DIR]",

@@ -1,5 +1,8 @@
 // veldrix-admin export: every company to standard output, as CSV (RFC 4180,
 // UTF-8, CR LF) or as vCards.  Nothing in the installation is changed.
+// A CSV cell that a spreadsheet would run as a formula goes out behind one
+// apostrophe (csvguard), which import takes away again; --raw leaves every
+// cell as it is.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,9 +39,10 @@ int runexport(const Args& args) {
     if (format != 0) return usageerror(args, "one format only");
     format = name == "--csv" ? 1 : name == "--vcard" ? 4 : 3;
   }
-  const bool bom = args.has("--bom");
+  const bool bom = args.has("--bom"), raw = args.has("--raw");
   if (format == 0) return usageerror(args, "needs --csv, --vcard or --vcard3");
   if (bom && format != 1) return usageerror(args, "--bom goes with --csv only");
+  if (raw && format != 1) return usageerror(args, "--raw goes with --csv only");
   const std::string dir = args.word(0, ".");
   std::string why;
   DbHandle h = openinstallation(dir, &why, false);
@@ -54,7 +58,10 @@ int runexport(const Args& args) {
     if (!ok) return;
     if (format == 1) {
       std::vector<std::string> fields;
-      for (const Column& c : columns()) fields.push_back(cp437toutf8(columnget(c, rec)));
+      for (const Column& c : columns()) {
+        const std::string text = cp437toutf8(columnget(c, rec));
+        fields.push_back(raw ? text : csvguard(text));
+      }
       ok = writeall(csvrecord(fields));
     } else {
       ok = writeall(vcardof(rec, format));

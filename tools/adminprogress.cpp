@@ -49,13 +49,21 @@ Progress::Progress(std::string command, std::string unit, uint64_t total, int fd
 
 Progress::~Progress() { finish(); }
 
-void Progress::update(uint64_t done) {
-  if (!terminal_ || finished_) return;
+bool Progress::due() {
+  if (!terminal_ || finished_) return false;
   const double now = clock_();
-  if (now - start_ < kQuietSeconds) return;
-  if (lastdraw_ >= 0 && now - lastdraw_ < kRedrawSeconds) return;
+  if (now - start_ < kQuietSeconds) return false;
+  if (lastdraw_ >= 0 && now - lastdraw_ < kRedrawSeconds) return false;
   lastdraw_ = now;
-  draw(done);
+  return true;
+}
+
+void Progress::update(uint64_t done) {
+  if (due()) draw(done);
+}
+
+void Progress::updatetext(const std::function<std::string()>& text) {
+  if (due()) drawline("veldrix-admin " + command_ + ": " + text());
 }
 
 void Progress::draw(uint64_t done) {
@@ -69,7 +77,11 @@ void Progress::draw(uint64_t done) {
     std::snprintf(buf, sizeof buf, "veldrix-admin %s: %llu %s", command_.c_str(),
                   static_cast<unsigned long long>(done), unit_.c_str());
   }
-  std::string line = buf;
+  drawline(buf);
+}
+
+void Progress::drawline(const std::string& text) {
+  std::string line = text;
   // Spaces over what is left of a longer line before.
   const size_t len = line.size();
   if (shown_ > len) line.append(shown_ - len, ' ');

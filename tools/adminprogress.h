@@ -36,13 +36,18 @@ class Progress {
 
   // done items of total so far.
   void update(uint64_t done);
+  // As update, but the line says "veldrix-admin COMMAND: " and text()
+  // instead of a count; text is called only when the line is drawn.
+  void updatetext(const std::function<std::string()>& text);
   // A new total (when the command learns it on the way).
   void settotal(uint64_t total) { total_ = total; }
   // Clears the line when it was shown; later updates show nothing.
   void finish();
 
  private:
+  bool due();
   void draw(uint64_t done);
+  void drawline(const std::string& line);
 
   std::string command_, unit_;
   uint64_t total_;

@@ -71,6 +71,14 @@ bool dialbycommand(const char* cmd, const char* number, int* answer) {
 
 void dial(int which) {
   const int row = ttyrow(), col = ttycol();
+  if (!dialok && pageediting && which >= 0 && which <= 2) {
+    ttyerror();
+    ttyclreol(colour(COL_LRED));
+    ttyputs(colour(COL_LRED), kFinishEdit);
+    ttymove(row, col);
+    ttyrefresh();
+    return;
+  }
   if (!dialok || which < 0 || which > 2 || btCount(dbhandle) <= 0 || !companyexists(curcompany)) {
     ttybell();
     return;

@@ -36,9 +36,11 @@ constexpr unsigned char kModemParams = 0x43;
 constexpr int kDialMax = 22;
 
 // The hot-key handler: which = 0 dials phone 1, 1 dials phone 2, 2 logs an
-// incoming call.  Rings the bell and does nothing else when dialok is
-// clear, when the company database holds no company, or when which is
-// anything else.  Otherwise sounds the alert tone and then:
+// incoming call.  While a company page is being edited (dialok clear and
+// pageediting set, console/keys.h) it rings the bell and says "finish or
+// leave the edit first" on row 24.  Rings the bell and does nothing else
+// when dialok is otherwise clear, when the company database holds no
+// company, or when which is anything else.  Otherwise sounds the alert tone and then:
 //   incoming call: "Incoming call from <name> logged." on row 24, then
 //     logcall('i') (which times the call);
 //   a dial: with a modem port, the port is initialised first and a time-out

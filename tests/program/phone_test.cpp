@@ -196,7 +196,8 @@ TEST_F(PhoneTest, AtTheMainMenuAndOnAnEmptyDatabaseTheKeysOnlyRingTheBell) {
 }
 
 // While a page is being edited the buffer holds what was typed but not
-// saved: the dial keys only ring the bell, so no call writes it to disk.
+// saved: the dial keys only ring the bell and say why, so no call writes
+// it to disk.
 TEST_F(PhoneTest, DialKeysWhileAPageIsEditedOnlyRingTheBell) {
   installwith({firm("Acme Tools", "555-1234")}, modem());
   const std::string before = readfile("veldrix.dt");
@@ -204,6 +205,7 @@ TEST_F(PhoneTest, DialKeysWhileAPageIsEditedOnlyRingTheBell) {
   keys({kPastIntro, kPages, "a\rDover Mills\r", kF9, kF3, kEsc, "n", kEsc});
   EXPECT_FALSE(run());
   EXPECT_GE(bells(), start + 2);
+  EXPECT_TRUE(evershown(24, "finish or leave the edit first"));
   EXPECT_FALSE(evershown(24, "Incoming"));
   EXPECT_FALSE(evershown(24, "Dialing"));
   EXPECT_TRUE(p.serialparams_.empty());
@@ -211,6 +213,28 @@ TEST_F(PhoneTest, DialKeysWhileAPageIsEditedOnlyRingTheBell) {
   const vx::CompanyRecord r = ondisk("Acme Tools");
   EXPECT_EQ(+r.calls[0].when, 0u);
   EXPECT_EQ(readfile("veldrix.dt"), before) << "nothing was written";
+}
+
+// The page under the prompt shows the call as soon as it is logged: the
+// phone log's newest row and the 1-month calendar's mark of today (Monday
+// 5 January 1987: row 10, the mark at column 17).
+TEST_F(PhoneTest, ThePageShowsTheCallJustLogged) {
+  installwith({firm("Acme Tools", "555-1234")}, modem());
+  keys({kPastIntro, kPages, "p\r"});
+  then({kF3, "b"});
+  then({"1\r"});
+  then({kF3, "n"});
+  then({kEsc});
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 4u);
+  EXPECT_EQ(shots[0].row(6).substr(26, 6), "      ") << "no call yet";
+  EXPECT_EQ(shots[1].row(6).substr(26, 6), "BUSY  ");
+  EXPECT_EQ(shots[1].trimmed(24), "Done.");
+  EXPECT_EQ(shots[1].currow, 22) << "the cursor is back in the prompt";
+  EXPECT_EQ(shots[2].row(10).substr(16, 3), "Bsy");
+  EXPECT_EQ(shots[3].row(10).substr(16, 3), "No ");
+  EXPECT_EQ(shots[3].row(2).substr(59), "1-MONTH CALENDAR PAGE");
+  EXPECT_EQ(ondisk("Acme Tools").calls[0].status, 'n');
 }
 
 // A dial command's run as the scripted platform fakes it: result after

@@ -358,8 +358,8 @@ TEST_F(Admin, TheCommandLineIsAnsweredInOneForm) {
       {"check --help", 0, "usage: veldrix-admin check [DIR]", "", nullptr},
       {"reindex db -h", 0, "usage: veldrix-admin reindex [DIR]", "", nullptr},
       {"recover --bogus --help", 0, "usage: veldrix-admin recover [DIR]", "", nullptr},
-      {"export -h", 0, "usage: veldrix-admin export --csv [--bom] | --vcard | --vcard3 [DIR]", "", nullptr},
-      {"import --help", 0, "usage: veldrix-admin import --csv FILE [DIR]", "", nullptr},
+      {"export -h", 0, "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 [DIR]", "", nullptr},
+      {"import --help", 0, "usage: veldrix-admin import --csv FILE [--product TEXT] [--dry-run] [DIR]", "", nullptr},
       {"find -h", 0, "usage: veldrix-admin find TEXT [DIR]", "", nullptr},
       // The same unknown option, the same form for every command.
       {"init -x", 2, "", "veldrix-admin init: unknown option '-x'", "usage: veldrix-admin init [--demo] [DIR]"},
@@ -367,8 +367,8 @@ TEST_F(Admin, TheCommandLineIsAnsweredInOneForm) {
       {"reindex -x", 2, "", "veldrix-admin reindex: unknown option '-x'", "usage: veldrix-admin reindex [DIR]"},
       {"recover -x", 2, "", "veldrix-admin recover: unknown option '-x'", "usage: veldrix-admin recover [DIR]"},
       {"export -x", 2, "", "veldrix-admin export: unknown option '-x'",
-       "usage: veldrix-admin export --csv [--bom] | --vcard | --vcard3 [DIR]"},
-      {"import -x", 2, "", "veldrix-admin import: unknown option '-x'", "usage: veldrix-admin import --csv FILE [DIR]"},
+       "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 [DIR]"},
+      {"import -x", 2, "", "veldrix-admin import: unknown option '-x'", "usage: veldrix-admin import --csv FILE [--product TEXT] [--dry-run] [DIR]"},
       {"find -x", 2, "", "veldrix-admin find: unknown option '-x'", "usage: veldrix-admin find TEXT [DIR]"},
       {"export --csv=1 db", 2, "", "veldrix-admin export: --csv takes no value", "usage: veldrix-admin export"},
       // Words: too many, too few, empty; an option twice.

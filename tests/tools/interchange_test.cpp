@@ -169,7 +169,7 @@ TEST_F(Interchange, BadRowsAreSkippedAndBrokenFilesRefusedWhole) {
   } cases[] = {
       {"noname", "name,product\r\n,Tools\r\nGood Co,Tools\r\n", "line 2: no company name; skipped", true},
       {"long", "name,product,city\r\nGood Co,Tools,x\r\nLong Co,Tools,A city name of thirty letters\r\n",
-       "line 3: too long for city (20 characters at most); skipped", true},
+       "line 3: city cut to 20 characters", true},
       {"date", "name,product,contact1_date,contact1_memo\r\nBad Day,Tools,2026-02-30,met\r\nGood Co,Tools,,\r\n",
        "line 2: not a date in contact1_date: 2026-02-30; skipped", true},
       {"notutf8", "name,product\r\nGood Co,Tools\r\nCaf\xE9,Tools\r\n", "line 3 is not UTF-8 text; nothing imported",
