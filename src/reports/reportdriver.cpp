@@ -21,7 +21,7 @@
 namespace vx {
 
 ReportOps report;
-int16_t printedcount = 0;
+int32_t printedcount = 0;
 int64_t (*reportclockms)() = nullptr;
 
 namespace {

@@ -24,8 +24,10 @@ struct ReportOps {
 extern ReportOps report;
 
 // Companies printed by the running report.  A line operation that prints
-// nothing for a company takes its count back (printedcount - 1).
-extern int16_t printedcount;
+// nothing for a company takes its count back (printedcount - 1).  Wider
+// than 16 bits, so a database of more than 32,767 companies is counted
+// right in the trailer and on row 23.
+extern int32_t printedcount;
 
 // The reports state back to start-up (for tests): no report, count 0, the
 // progress note's clock forgotten.

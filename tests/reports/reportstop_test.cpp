@@ -1,7 +1,8 @@
-// The report loop's keyboard polls and display updates: a report of many
-// companies asks the keyboard only now and then and refreshes the display
-// at most four times a second, yet ESC and Space typed while it runs still
-// stop or pause it within a few companies.  A report of one line per
+// The report loop's keyboard polls, display updates and count: a report of
+// many companies asks the keyboard only now and then and refreshes the
+// display at most four times a second, yet ESC and Space typed while it
+// runs still stop or pause it within a few companies; its count does not
+// wrap.  A report of one line per
 // company to a capture file, both clocks (the engine's poll spacing and the
 // driver's progress note) held still unless a case moves them.
 #include "reports/reportfixture.h"
@@ -171,6 +172,35 @@ TEST_F(ReportStopTest, SpacePausesWithinAFewCompanies) {
     EXPECT_EQ(companiesin(file), linesdone);
     vx::ttyabort = 0;
   }
+}
+
+// The count in the trailer and on row 23 does not wrap at 16 bits: two
+// companies whose line operation counts 40,000 more each.
+std::string row23seen;  // row 23 as the last company's line saw it
+void bigcount() {
+  vx::printedcount += 39999;
+  if (++linesdone == kCompanies) row23seen = ImageReaders::trimmed(23);
+}
+void bigtrailer() {
+  vx::emittrailer("COMPANIES", vx::printedcount);
+  vx::emitline();
+}
+
+TEST_F(ReportStopTest, CountPastSixteenBits) {
+  ASSERT_EQ(tocapture("big.txt"), 0);
+  begin();
+  clockstep = 250;
+  vx::report.line = bigcount;
+  vx::report.trailer = bigtrailer;
+  then(" ");
+  ASSERT_TRUE(run(vx::reportdriver));
+  EXPECT_EQ(linesdone, kCompanies);
+  vx::emitclose();
+  const int total = 40000 * kCompanies;
+  EXPECT_NE(readfile("big.txt").find("COMPANIES PRINTED:  " + std::to_string(total) + "\r\n"),
+            std::string::npos);
+  EXPECT_EQ(vx::printedcount, total);
+  EXPECT_EQ(row23seen, "companies printed so far:  " + std::to_string(total - 40000));
 }
 
 }  // namespace
