@@ -82,7 +82,7 @@ int commit(Group& g) {
       touched[s] = true;
     }
     heads[s] = headernow(*f);
-    if (touched[s] || std::memcmp(&heads[s], &f->committed, kHeaderSize) != 0) {
+    if (touched[s] || bfHeaderDiffers(heads[s], f->committed)) {
       touched[s] = true;
       JournalWrite w;
       w.slot = s;
