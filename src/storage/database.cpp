@@ -200,6 +200,11 @@ DbHandle openbase(const char* base, bool readonly) {
   // reader, which writes nothing, waits for that.
   std::string jpath = std::string(base) + ".jn";
   if (readonly) {
+    std::string damage = btJournalDamage(base);
+    if (!damage.empty()) {
+      openerror = damage;
+      return 0;
+    }
     if (btJournalHolds(base)) {
       openerror = jpath + ": holds changes of a run that did not end; open the database for "
                           "writing once (start veldrix) to write them into its files";
@@ -208,8 +213,10 @@ DbHandle openbase(const char* base, bool readonly) {
   } else {
     std::string why;
     if (btReplay(base, &why) < 0) {
-      openerror = jpath + ": the changes of a run that did not end cannot be written into the "
-                          "files: " + why;
+      std::string damage = btJournalDamage(base);
+      openerror = !damage.empty() ? damage
+                                  : jpath + ": the changes of a run that did not end cannot be "
+                                            "written into the files: " + why;
       return 0;
     }
   }

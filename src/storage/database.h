@@ -68,11 +68,27 @@ DbHandle btOpen(const char* base);
 // and removes the journal.  Returns 1 when there were some, 0 when there
 // were none (a readable journal without commits is removed; one that does
 // not read as a journal is left alone), -1 when they could not be written
-// (why says so; the journal is kept).
+// or the journal is damaged (why says so, "<base>.jn: damaged: ..." for
+// damage; the journal is kept, and for damage nothing is written).
 int btReplay(const char* base, std::string* why);
 
-// Whether the journal of database base holds commits btReplay would write.
+// Whether the journal of database base holds commits btReplay would write,
+// or is damaged.
 bool btJournalHolds(const char* base);
+
+// "<base>.jn: damaged: <what is wrong>" when the journal of base is damaged
+// (a record that fails its check followed by whole transactions of the
+// same generation, see storage/journal.h) or cannot be read; "" otherwise.
+std::string btJournalDamage(const char* base);
+
+// For recover: writes into the files of base every transaction of the
+// journal that checks, those after a damaged record included, makes them
+// durable and clears the flags as btReplay does, then renames the journal
+// to base + ".jn.damaged" (directory synced) so that no open meets it
+// again.  Returns the number of transactions written; 0 when there is no
+// readable journal (nothing is renamed); -1 when the files or the rename
+// fail (why says so; the journal stays).
+int btSalvage(const char* base, std::string* why);
 
 // Whether databases opened for writing from now on keep a journal (off
 // at start: the program and its tools turn it on; without it every change
