@@ -318,6 +318,10 @@ int btSync(DbHandle h) {
   return bfSyncMany(files, n) < 0 ? 0 : 1;
 }
 
+int btSettleHeaders() { return bfSettleAll() == 0 ? 1 : 0; }
+
+bool btCheckpointPending() { return bfJournalDirty(); }
+
 int btSettle() {
   bool ok = bfSettleAll() == 0;
   if (bfJournalSettleAll() < 0) ok = false;

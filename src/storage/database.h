@@ -122,10 +122,22 @@ int btSync(DbHandle h);
 // Makes durable the headers that syncs of any open database wrote and no
 // later change has flushed, with one flush for them all, and checkpoints
 // every journal that committed since its last checkpoint, so that the files
-// open after a crash without a replay.  Cheap when there is nothing to do:
-// for a moment the user is idle, such as a wait for a key.  Returns 1, or
-// 0 when a flush fails.
+// open after a crash without a replay.  Cheap when there is nothing to do;
+// a checkpoint costs a few flushes per file, so the program calls it only
+// after a long idle (and btClose checkpoints).  Returns 1, or 0 when a
+// flush fails.
 int btSettle();
+
+// The part of btSettle that costs nothing with the journal: the headers
+// of direct syncs made durable; journals are left to their checkpoint
+// (the size bound, btSettle after a long idle, the close), since every
+// commit they hold is durable already.  For each short pause, such as
+// every wait for a key.  Returns 1, or 0 when the flush fails.
+int btSettleHeaders();
+
+// True when a journal holds commits no checkpoint has written into the
+// files for good yet (the next btSettle has work to do).
+bool btCheckpointPending();
 
 // Number of records: the record file's blocks in use less the description
 // record (never negative).  -1 only for a bad handle.  Whether the indexes

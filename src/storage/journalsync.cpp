@@ -204,6 +204,12 @@ int bfJournalSettleAll() {
   return r;
 }
 
+bool bfJournalDirty() {
+  for (const Group& g : groups)
+    if (g.used && g.dirty) return true;
+  return false;
+}
+
 int bfJournalOff(int group) {
   Group* g = groupof(group);
   if (g == nullptr) return -1;
