@@ -6,6 +6,7 @@
 
 #include "admin.h"
 #include "adminplatform.h"
+#include "company/nameindex.h"
 #include "interchange.h"
 #include "storage/database.h"
 
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   vx::setplatform(&vx::admin::adminplatform());
   vx::btUseJournal(true);
+  // Every database the tool opens keeps names alike in their key in
+  // whole-name order, as the program does.
+  vx::nameorderon();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) {
     std::fputs("veldrix-admin: no command given\n", stderr);

@@ -13,6 +13,7 @@ int curindex = 0;
 int32_t roomleft = 0;
 
 int companyopen(const char* base) {
+  nameorderon();
   dbhandle = btOpen(base);
   if (dbhandle != 0 && btRecLen(dbhandle) != static_cast<int>(sizeof(CompanyRecord))) {
     btClose(dbhandle);

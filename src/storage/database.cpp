@@ -248,6 +248,7 @@ DbHandle openbase(const char* base, bool readonly) {
     std::string why = lookat(db.ixfile[i], records);
     if (!why.empty()) return refuse(db, std::string(name) + ": " + why);
   }
+  tieRules(db);
   db.curindex = 0;
   db.recbuf.assign(size_t(db.reclen), 0);
   db.currec = 0;
@@ -354,8 +355,7 @@ int btAdd(DbHandle h, const void* record) {
   int n = indexorder(*db, order);
   for (int k = 0; k < n; k++) {
     int i = order[k];
-    btKey(*db, i, rec, keybuf);
-    int64_t got = ixInsert(db->ixfile[i], keybuf, uint32_t(r));
+    int64_t got = tieInsert(*db, i, rec, uint32_t(r));
     if (got == r) continue;
     if (got > 0) errnum = ERR_DUPKEY;
     // Take back exactly the entries this add made.
@@ -414,7 +414,8 @@ int btUpdate(DbHandle h, const void* record) {
     btKey(*db, i, rec, newkey[i]);
     btKey(*db, i, db->recbuf.data(), oldkey[i]);
     changed[i] = std::strcmp(reinterpret_cast<char*>(newkey[i]),
-                             reinterpret_cast<char*>(oldkey[i])) != 0;
+                             reinterpret_cast<char*>(oldkey[i])) != 0 ||
+                 tieChanged(*db, i, db->recbuf.data(), rec);
     if (changed[i]) files[nfiles++] = db->ixfile[i];
   }
   if (bfMarkMany(files, nfiles) < 0) return 0;
@@ -434,7 +435,7 @@ int btUpdate(DbHandle h, const void* record) {
   for (int k = 0; k < n; k++) {
     int i = order[k];
     if (changed[i]) {
-      int64_t got = ixInsert(db->ixfile[i], newkey[i], uint32_t(q));
+      int64_t got = tieInsert(*db, i, rec, uint32_t(q));
       if (got != q) {
         if (got > 0) errnum = ERR_DUPKEY;
         return undo();
@@ -485,9 +486,11 @@ int btDelete(DbHandle h) {
 int btFind(DbHandle h, void* record) {
   Database* db = btEntry(h);
   if (db == nullptr) return -1;
-  btKey(*db, db->curindex, static_cast<uint8_t*>(record), keybuf);
+  // A copy: record may be the buffer clearcurrent empties.
+  const uint8_t* in = static_cast<const uint8_t*>(record);
+  const std::vector<uint8_t> want(in, in + db->reclen);
   clearcurrent(*db);
-  int64_t r = ixSeek(db->ixfile[db->curindex], keybuf, nullptr);
+  int64_t r = tieSeek(*db, db->curindex, want.data());
   return makecurrent(*db, r, record);
 }
 

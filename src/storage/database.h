@@ -90,6 +90,17 @@ std::string btJournalDamage(const char* base);
 // fail (why says so; the journal stays).
 int btSalvage(const char* base, std::string* why);
 
+// Databases opened from now on order the equal keys of every duplicates
+// index whose key is keylen bytes at offset by the text of textlen
+// (> keylen) bytes at that offset of their records, compared as the key
+// is (zero-terminated, case of a-z ignored), instead of in the order they
+// were added: walks follow the whole text, and btFind with a text longer
+// than the key lands on the first record whose text is at or after it.
+// Entries made before the rule (or without it) keep their places until
+// they change; a rebuild puts them in order.  A second call for the same
+// key sets its length again; a length of 0 turns the order off.
+void btTieOrder(int offset, int keylen, int textlen);
+
 // Whether databases opened for writing from now on keep a journal (off
 // at start: the program and its tools turn it on; without it every change
 // is written into the files directly, guarded by the flag).  A journal
