@@ -63,9 +63,10 @@ test-unit: testbuild
 
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BENCHBUILD) -j $(JOBS) --target vxbench vxbench-interchange
+	@cmake --build $(BENCHBUILD) -j $(JOBS) --target vxbench vxbench-interchange vxbench-terminal
 	@$(BENCHBUILD)/bench/vxbench $(SCALE)
 	@$(BENCHBUILD)/bench/vxbench-interchange
+	@$(BENCHBUILD)/bench/vxbench-terminal $(SCALE)
 
 fuzz: deps
 	@cmake -S . -B $(TESTBUILD) $(TESTCONFIG) >/dev/null

@@ -101,14 +101,14 @@ int main(int argc, char** argv) {
 
   // --- ours ---
   const std::string dir = (work / "ours").string();
-  if (tofile((work / "init.txt").string(), [&] { return admin::runinit({dir}); }) != 0) fail("init");
+  if (tofile((work / "init.txt").string(), [&] { return admin::runadmin({"init", dir}); }) != 0) fail("init");
   double t0 = now();
-  int r = tofile((work / "import.txt").string(), [&] { return admin::runimport({"--csv", csvpath, dir}); });
+  int r = tofile((work / "import.txt").string(), [&] { return admin::runadmin({"import", "--csv", csvpath, dir}); });
   const double oursimport = now() - t0;
   fs::current_path(home);
   if (r != 0) fail("our import failed: see " + (work / "import.txt").string());
   t0 = now();
-  r = tofile((work / "ours.csv").string(), [&] { return admin::runexport({"--csv", dir}); });
+  r = tofile((work / "ours.csv").string(), [&] { return admin::runadmin({"export", "--csv", dir}); });
   const double oursexport = now() - t0;
   fs::current_path(home);
   if (r != 0) fail("our export failed");

@@ -2,8 +2,12 @@
 // company-sized records with the same three orders (name without regard to
 // case and unique, product, SIC code), a sync or commit every 20 changes,
 // once with flushes to the device on both sides and once without; then the
+// durable add of 2,000 companies in the program's own pattern at the sync
+// frequencies 5 and 20 (against SQLite and against one sequential write
+// and flush per sync, with the flushes per sync counted; durable.h), the
 // first change of index after an open of a database of 1,000,000 records,
-// and the company list report (one run).
+// and the company list report through the report driver and the output
+// engine against SQLite writing the same file (sqlitereport.h).
 //
 // Every figure is printed as one line a script can read, the median of
 // three runs (the engines take turns at going first; before each run the
@@ -13,14 +17,15 @@
 //   NAME: ours X bytes, sqlite Y bytes, ratio R
 // The work happens in a fresh directory beside the program.
 //
-//   vxbench [--ours] [--nofsync] [--runs N] [--spread] [--report] [records]
+//   vxbench [--ours] [--nofsync] [--runs N] [--spread] [--report] [--durable] [records]
 // records (100..1000000) sets the scale: the finds scale with it and a
 // tenth of the records are updated and deleted.  For profiling (an
 // instruction counter makes the full run too slow): --ours runs only our
 // engine (no ratios), --nofsync only the run without flushes (and not the
 // reopen), --runs the number of runs of each line; --spread gives each
 // line's lowest, middle and highest ratio of the runs on standard error.
-// --report runs only the company list report (against SQLite).
+// --report runs only the company list report (against SQLite), --durable
+// only the durable add in the program's pattern (durable.h).
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +54,8 @@
 #include "reports/selection.h"
 #include "settings/settingsheader.h"
 #include "storage/database.h"
+#include "durable.h"
+#include "sqlitereport.h"
 
 using namespace vx;
 
@@ -68,6 +75,8 @@ bool oursonly = false;
 bool nofsynconly = false;
 // Set by --report: only the report benchmark runs.
 bool reportonly = false;
+// Set by --durable: only the durable add in the program's pattern runs.
+bool durableonly = false;
 // Runs of each measurement (--runs); every line gives the median.
 int runs = 3;
 // Set by --spread: the lowest, middle and highest ratio of the runs of each
@@ -434,7 +443,7 @@ void runreopen(std::mt19937& rng, const std::string& dir) {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: vxbench [--ours] [--nofsync] [--runs N] [--spread] [--report] [records]  (records "
+               "usage: vxbench [--ours] [--nofsync] [--runs N] [--spread] [--report] [--durable] [records]  (records "
                "100..1000000, runs 1..9)\n");
   std::exit(2);
 }
@@ -450,26 +459,23 @@ long peakkb() {
 }
 
 void fillcompany(const Company& c, int i, CompanyRecord& r) {
-  companyclear(r);
-  std::snprintf(r.name, sizeof r.name, "%s", c.name.c_str());
-  std::snprintf(r.product, sizeof r.product, "%s", c.product.c_str());
-  std::snprintf(r.siccode, sizeof r.siccode, "%s", c.sic.c_str());
-  std::snprintf(r.address1, sizeof r.address1, "%d Main Street", i % 9000 + 1);
-  if (i % 4 == 0) std::snprintf(r.address2, sizeof r.address2, "Suite %d", i % 500);
-  std::snprintf(r.city, sizeof r.city, "Springfield");
-  std::snprintf(r.state, sizeof r.state, "IL");
-  std::snprintf(r.zip, sizeof r.zip, "%05d", 60000 + i % 9999);
-  if (i % 3 == 0) std::snprintf(r.memo, sizeof r.memo, "Memo %d at 5%%", i);
+  vxbench::fillcompany(r, i, c.name, c.product, c.sic);
 }
 
-// Keys for the report run, typed one step at a time when the program waits
-// for a key (a key typed ahead would stop the output).
+// Keys for a report run, typed one step at a time when the program waits
+// for a key (a key typed ahead would stop the output): the selection page
+// left, "print report now?" answered, the end-of-report pause, the
+// selection page and the question again.
 const char* const kReportKeys[] = {"\x1by\n", " ", "\x1b\x1b"};
 size_t reportstep = 0;
 void feedreport(ScriptedPlatform& sp) {
   if (reportstep < sizeof kReportKeys / sizeof kReportKeys[0]) sp.type(kReportKeys[reportstep++]);
 }
 
+// The company list through the report driver and the output engine on the
+// scripted platform, to a new capture file; against SQLite writing the
+// same bytes (checked) from a table of the same companies.  Neither side
+// syncs its file inside the time.
 void reportbench(const Work& w) {
   std::filesystem::create_directories("report");
   if (chdir("report") != 0) fail("chdir report");
@@ -477,13 +483,22 @@ void reportbench(const Work& w) {
   DbHandle h = btOpen("veldrix");
   if (h == 0) fail("btOpen veldrix");
   CompanyRecord r;
+  std::vector<vxbench::ListRow> rows;
   for (int i = 0; i < kRecords; i++) {
-    fillcompany(w.companies[size_t(i)], i, r);
+    const Company& c = w.companies[size_t(i)];
+    rows.push_back(vxbench::fillcompany(r, i, c.name, c.product, c.sic));
     if (btAdd(h, &r) != 1) fail("btAdd");
   }
   btSync(h);
   dbhandle = h;
   curindex = 0;
+  sqlite3* db = nullptr;
+  if (sqlite3_open("co.sqlite", &db) != SQLITE_OK) fail("sqlite open");
+  exec(db, "PRAGMA journal_mode=WAL");
+  const std::string filled = vxbench::sqlitelistfill(db, rows);
+  if (!filled.empty()) fail(filled.c_str());
+  rows.clear();
+  rows.shrink_to_fit();
 
   ScriptedPlatform sp;
   sp.setclock(1987, 1, 5, 9 * 3600);
@@ -492,70 +507,95 @@ void reportbench(const Work& w) {
   settingsdefaults(settings);
   emitsettings();
   ttyopen(colour(COL_CYAN));
-  sp.type("c\nreport.txt\n");
-  if (emitwhere(colour(COL_CYAN), "VELDRIX REPORTS") != 0) fail("emitwhere");
-  sp.setonempty(feedreport);
-  const long before = peakkb();
-  double t0 = now();
-  try {
-    runcompanylist();
-  } catch (const ScriptEnd&) {
-    fail("report run ran out of keys");
+  std::vector<double> ours, lite;
+  std::vector<std::string> heading;
+  long before = 0, after = 0;
+  for (int run = 0; run < runs; run++) {
+    // The sides take turns at going first; ours begins, so the heading the
+    // peer prints is known before its first run.
+    for (int turn = 0; turn < 2; turn++) {
+      const bool isours = (turn == 0) == (run % 2 == 0);
+      const std::string file = (isours ? "ours" : "sqlite") + std::to_string(run) + ".txt";
+      std::filesystem::remove(file);
+      if (isours) {
+        sp.type("c\n" + file + "\n");
+        if (emitwhere(colour(COL_CYAN), "VELDRIX REPORTS") != 0) fail("emitwhere");
+        reportstep = 0;
+        sp.setonempty(feedreport);
+        before = peakkb();
+        const double t0 = now();
+        try {
+          runcompanylist();
+        } catch (const ScriptEnd&) {
+          fail("report run ran out of keys");
+        }
+        ours.push_back(now() - t0);
+        after = peakkb();
+        sp.setonempty(nullptr);
+        emitclose();
+        if (heading.empty()) heading = vxbench::listheading(vxbench::readfile(file));
+        if (heading.empty()) fail("no page heading in the report file");
+      } else {
+        const double t0 = now();
+        const std::string done = vxbench::sqlitecompanylist(db, heading, file);
+        lite.push_back(now() - t0);
+        if (!done.empty()) fail(done.c_str());
+      }
+    }
   }
-  emitclose();
-  const double ours = now() - t0;
-  const long after = peakkb();
+  const std::string mine = vxbench::readfile("ours0.txt");
+  if (mine != vxbench::readfile("sqlite0.txt")) fail("the report files of ours and SQLite differ");
   btClose(h);
   dbhandle = 0;
-
-  sqlite3* db = nullptr;
-  if (sqlite3_open("co.sqlite", &db) != SQLITE_OK) fail("sqlite open");
-  exec(db, "PRAGMA journal_mode=WAL");
-  exec(db, "CREATE TABLE c(name TEXT, sic TEXT, product TEXT, addr1 TEXT, addr2 TEXT, "
-           "city TEXT, state TEXT, zip TEXT, memo TEXT)");
-  exec(db, "CREATE UNIQUE INDEX c_name ON c(name COLLATE NOCASE)");
-  exec(db, "BEGIN");
-  sqlite3_stmt* ins = prep(db, "INSERT INTO c VALUES(?,?,?,?,?,?,?,?,?)");
-  for (int i = 0; i < kRecords; i++) {
-    fillcompany(w.companies[size_t(i)], i, r);
-    const char* f[] = {r.name, r.siccode, r.product, r.address1, r.address2, r.city, r.state, r.zip, r.memo};
-    for (int k = 0; k < 9; k++) sqlite3_bind_text(ins, k + 1, f[k], -1, SQLITE_STATIC);
-    if (sqlite3_step(ins) != SQLITE_DONE) fail("sqlite insert");
-    sqlite3_reset(ins);
-  }
-  sqlite3_finalize(ins);
-  exec(db, "COMMIT");
-  t0 = now();
-  std::FILE* out = std::fopen("sqlite.txt", "wb");
-  if (out == nullptr) fail("open sqlite.txt");
-  sqlite3_stmt* q = prep(db, "SELECT name, sic, product, addr1, addr2, city, state, zip, memo "
-                             "FROM c ORDER BY name COLLATE NOCASE");
-  long n = 0;
-  while (sqlite3_step(q) == SQLITE_ROW) {
-    const char* v[9];
-    for (int k = 0; k < 9; k++) v[k] = reinterpret_cast<const char*>(sqlite3_column_text(q, k));
-    std::fprintf(out, "%-30s   %-15s  %-30s\r\n", v[0], v[1], v[2]);
-    if (v[3][0] != 0) std::fprintf(out, "%-80s\r\n", v[3]);
-    if (v[4][0] != 0) std::fprintf(out, "%-80s\r\n", v[4]);
-    char place[80];
-    std::snprintf(place, sizeof place, "%s, %s %s", v[5], v[6], v[7]);
-    if (place[0] != ',') std::fprintf(out, "%-80s\r\n", place);
-    if (v[8][0] != 0) std::fprintf(out, "%-80s\r\n", v[8]);
-    std::fprintf(out, "\r\n");
-    ++n;
-  }
-  std::fprintf(out, "COMPANIES PRINTED:  %ld\r\n", n);
-  sqlite3_finalize(q);
-  std::fclose(out);
-  const double lite = now() - t0;
   sqlite3_close(db);
+  setplatform(nullptr);
   if (chdir("..") != 0) fail("chdir back");
 
-  std::printf("report %d to file: ours %.3f s, sqlite %.3f s, ratio %.2f\n", kRecords, ours, lite,
-              lite > 0 ? ours / lite : 0.0);
+  line("report " + std::to_string(kRecords) + " companies to a capture file, " +
+           std::to_string(mine.size()) + " bytes",
+       "", ours, lite);
   std::printf("report %d to file: peak memory %ld KB, grown by %ld KB during the report\n",
               kRecords, after, after - before);
   std::fflush(stdout);
+}
+
+// --- the durable add in the program's pattern, against SQLite and the disk ---
+
+constexpr int kDurableAdds = 2000;
+
+void durablebench(const Work& w, const std::string& root) {
+  std::vector<CompanyRecord> cs(static_cast<size_t>(std::min(kDurableAdds, kRecords)));
+  for (size_t i = 0; i < cs.size(); i++) fillcompany(w.companies[i], int(i), cs[i]);
+  const std::string adds = "durable add " + std::to_string(cs.size());
+  for (int freq : {5, 20}) {
+    std::vector<double> ours, lite, limit, flushes;
+    for (int run = 0; run < runs; run++) {
+      // The three take turns at going first.
+      for (int turn = 0; turn < 3; turn++) {
+        const int which = (run + turn) % 3;
+        settle(root);
+        std::filesystem::create_directories(root);
+        const std::string dir = std::filesystem::absolute(root).string();
+        if (which == 0) {
+          const vxbench::DurableRun r = vxbench::programadds(cs, freq, dir);
+          ours.push_back(r.seconds);
+          flushes.push_back(r.syncs > 0 ? double(r.flushes) / r.syncs : 0.0);
+        } else if (which == 1) {
+          if (!oursonly) lite.push_back(vxbench::sqliteadds(cs, freq, dir));
+        } else {
+          limit.push_back(vxbench::disklimit(cs, freq, dir));
+        }
+      }
+    }
+    settle(root);
+    const std::string name = adds + ", sync every " + std::to_string(freq);
+    line(name + ", program's pattern", "", ours, lite);
+    const double o = median(ours), l = median(limit);
+    std::printf("%s, against the disk: ours %.4f s, limit %.4f s, ours / limit %.2f\n", name.c_str(),
+                o, l, l > 0 ? o / l : 0.0);
+    std::printf("%s: flushes per sync %.2f\n", name.c_str(), median(flushes));
+    std::fflush(stdout);
+  }
 }
 
 int main(int argc, char** argv) {
@@ -575,6 +615,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[a], "--report") == 0) {
       reportonly = true;
+      continue;
+    }
+    if (std::strcmp(argv[a], "--durable") == 0) {
+      durableonly = true;
       continue;
     }
     if (std::strcmp(argv[a], "--runs") == 0 && a + 1 < argc) {
@@ -613,7 +657,7 @@ int main(int argc, char** argv) {
   const std::string root = "vxbench.work";
   settle(root);
   for (bool durable : {false, true}) {
-    if (reportonly) break;
+    if (reportonly || durableonly) break;
     if (durable && nofsynconly) break;
     const char* mode = durable ? "fsync" : "nofsync";
     std::vector<Times> ours, lite;
@@ -658,6 +702,11 @@ int main(int argc, char** argv) {
       std::printf("file size %s: ours %ld bytes, sqlite %ld bytes, ratio %.2f\n", mode, ob, lb,
                   lb > 0 ? double(ob) / double(lb) : 0.0);
     std::fflush(stdout);
+  }
+  if (!nofsynconly && !reportonly) durablebench(w, root);
+  if (durableonly) {
+    settle(root);
+    return 0;
   }
   if (!nofsynconly && !reportonly) runreopen(rng, root);
   if (!oursonly && !nofsynconly) {

@@ -3,38 +3,25 @@
 // (init --demo), checks the files of an installation (check) and rebuilds
 // the indexes of its database (reindex).
 //
-// Exit statuses: 0 done, 1 failed (the reason is printed), 2 wrong usage.
+// The command line, its table and the exit statuses are in adminargs.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "adminargs.h"
 #include "settings/settingsheader.h"
 #include "storage/database.h"
 
 namespace vx::admin {
 
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
-
-// The sub-commands.  args are the words after the sub-command's name.
-int runinit(const std::vector<std::string>& args);
-int runcheck(const std::vector<std::string>& args);
-int runreindex(const std::vector<std::string>& args);
+// The commands' run routines (rows of commands()); args are parsed against
+// the command's row.  Each returns the exit status.
+int runinit(const Args& args);
+int runcheck(const Args& args);
+int runreindex(const Args& args);
 // Rebuilds the company database of DIR from its record file (adminrecover.cpp).
-int runrecover(const std::vector<std::string>& args);
-
-// The usage lines, one per sub-command, and the whole usage text.
-extern const char* const kInitUsage;
-extern const char* const kCheckUsage;
-extern const char* const kReindexUsage;
-extern const char* const kRecoverUsage;
-std::string usagetext();
-
-// A wrong use of the tool: "veldrix-admin: <what>" and then the usage line
-// on standard error.  Returns kUsage.
-int usageerror(const std::string& what, const char* usage);
+int runrecover(const Args& args);
 
 // Fills the open company database h with the demonstration companies, their
 // contacts, calls and letters placed around today (every stamp of a call or

@@ -6,15 +6,13 @@
 // Each finding is one line on standard output; the exit status is 0 only
 // when nothing is wrong.  Every file is opened for reading only, under a
 // shared lock that a running program's lock keeps out.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "admin.h"
+#include "adminprogress.h"
 #include "company/nameindex.h"
 #include "company/record.h"
 #include "platform/errnum.h"
@@ -119,7 +117,12 @@ int checkdatabase() {
                 sizeof(CompanyRecord));
     ++problems;
   }
-  const std::string found = btCheck(h);
+  Progress progress("check", "steps", 0);
+  const std::string found = btCheck(h, [&](uint64_t done, uint64_t total) {
+    progress.settotal(total);
+    progress.update(done);
+  });
+  progress.finish();
   if (!found.empty()) {
     std::printf("veldrix: %s\n", found.c_str());
     ++problems;
@@ -132,23 +135,12 @@ int checkdatabase() {
 
 }  // namespace
 
-int runcheck(const std::vector<std::string>& args) {
-  if (args.size() > 1 || (!args.empty() && (args[0].empty() || args[0][0] == '-'))) {
-    std::fprintf(stderr, "%s\n", kCheckUsage);
-    return kUsage;
-  }
-  const std::string dir = args.empty() ? "." : args[0];
-  if (::chdir(dir.c_str()) != 0) {
-    std::fprintf(stderr, "veldrix-admin: cannot enter %s: %s\n", dir.c_str(), std::strerror(errno));
-    return kFailed;
-  }
+int runcheck(const Args& args) {
+  const std::string dir = args.word(0, ".");
   // Shared locks: other checks may run, a running program or a command
   // that writes may not.
-  const std::string busy = lockinstallation(false);
-  if (!busy.empty()) {
-    std::printf("%s\n", busy.c_str());
-    return kFailed;
-  }
+  const std::string busy = enterinstallation(dir, false);
+  if (!busy.empty()) return failure(args, busy);
   int problems = checksettings();
   problems += checkdatabase();
   if (problems) {

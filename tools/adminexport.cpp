@@ -1,5 +1,8 @@
 // veldrix-admin export: every company to standard output, as CSV (RFC 4180,
 // UTF-8, CR LF) or as vCards.  Nothing in the installation is changed.
+// A CSV cell that a spreadsheet would run as a formula goes out behind one
+// apostrophe (csvguard), which import takes away again; --raw leaves every
+// cell as it is.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,8 +14,6 @@
 #include "interchange.h"
 
 namespace vx::admin {
-
-const char* const kExportUsage = "veldrix-admin export --csv [--bom] | --vcard | --vcard3 [DIR]";
 
 namespace {
 
@@ -31,39 +32,21 @@ std::string csvrecord(const std::vector<std::string>& fields) {
 
 }  // namespace
 
-int runexport(const std::vector<std::string>& args) {
+int runexport(const Args& args) {
   int format = 0;  // 1 CSV, 4 vCard 4.0, 3 vCard 3.0
-  bool bom = false;
-  std::string dir = ".";
-  bool dirgiven = false;
-  for (const std::string& a : args) {
-    if (a == "--csv" || a == "--vcard" || a == "--vcard3") {
-      if (format != 0) {
-        std::fprintf(stderr, "veldrix-admin: export takes one format\n%s\n", kExportUsage);
-        return kUsage;
-      }
-      format = a == "--csv" ? 1 : a == "--vcard" ? 4 : 3;
-    } else if (a == "--bom") {
-      bom = true;
-    } else if (!a.empty() && a[0] != '-' && !dirgiven) {
-      dir = a;
-      dirgiven = true;
-    } else {
-      std::fprintf(stderr, "veldrix-admin: export: unexpected '%s'\n%s\n", a.c_str(), kExportUsage);
-      return kUsage;
-    }
+  for (const auto& [name, value] : args.options) {
+    if (name != "--csv" && name != "--vcard" && name != "--vcard3") continue;
+    if (format != 0) return usageerror(args, "one format only");
+    format = name == "--csv" ? 1 : name == "--vcard" ? 4 : 3;
   }
-  if (format == 0 || (bom && format != 1)) {
-    std::fprintf(stderr, "veldrix-admin: export needs --csv, --vcard or --vcard3 (--bom with --csv only)\n%s\n",
-                 kExportUsage);
-    return kUsage;
-  }
+  const bool bom = args.has("--bom"), raw = args.has("--raw");
+  if (format == 0) return usageerror(args, "needs --csv, --vcard or --vcard3");
+  if (bom && format != 1) return usageerror(args, "--bom goes with --csv only");
+  if (raw && format != 1) return usageerror(args, "--raw goes with --csv only");
+  const std::string dir = args.word(0, ".");
   std::string why;
   DbHandle h = openinstallation(dir, &why, false);
-  if (h == 0) {
-    std::fprintf(stderr, "veldrix-admin: %s\n", why.c_str());
-    return kFailed;
-  }
+  if (h == 0) return failure(args, why);
   bool ok = true;
   if (format == 1) {
     if (bom) ok = writeall("\xEF\xBB\xBF");
@@ -75,7 +58,10 @@ int runexport(const std::vector<std::string>& args) {
     if (!ok) return;
     if (format == 1) {
       std::vector<std::string> fields;
-      for (const Column& c : columns()) fields.push_back(cp437toutf8(columnget(c, rec)));
+      for (const Column& c : columns()) {
+        const std::string text = cp437toutf8(columnget(c, rec));
+        fields.push_back(raw ? text : csvguard(text));
+      }
       ok = writeall(csvrecord(fields));
     } else {
       ok = writeall(vcardof(rec, format));

@@ -73,7 +73,7 @@ std::string writesettings(const SettingsHeader& s) {
 }
 
 int fail(const std::string& why) {
-  std::fprintf(stderr, "veldrix-admin: %s\n", why.c_str());
+  std::fprintf(stderr, "veldrix-admin init: %s\n", why.c_str());
   return kFailed;
 }
 
@@ -98,7 +98,7 @@ void undo(const Made& made) {
   for (const std::string& f : files) {
     if (!filesys().exists(f.c_str())) continue;
     if (filesys().remove(f.c_str()) != 0)
-      std::fprintf(stderr, "veldrix-admin: could not remove %s: %s\n", f.c_str(), std::strerror(errnum));
+      std::fprintf(stderr, "veldrix-admin init: could not remove %s: %s\n", f.c_str(), std::strerror(errnum));
     else
       removed = true;
   }
@@ -117,25 +117,9 @@ int undofail(const Made& made, const std::string& why) {
 
 }  // namespace
 
-int runinit(const std::vector<std::string>& args) {
-  bool demo = false;
-  std::string dir;
-  for (const auto& a : args) {
-    if (a == "--demo" && !demo) {
-      demo = true;
-    } else if (a == "--demo") {
-      return usageerror("init: --demo given twice", kInitUsage);
-    } else if (!a.empty() && a[0] == '-') {
-      return usageerror("init: unknown option '" + a + "'", kInitUsage);
-    } else if (a.empty()) {
-      return usageerror("init: an empty directory name", kInitUsage);
-    } else if (dir.empty()) {
-      dir = a;
-    } else {
-      return usageerror("init: too many arguments", kInitUsage);
-    }
-  }
-  if (dir.empty()) dir = ".";
+int runinit(const Args& args) {
+  const bool demo = args.has("--demo");
+  const std::string dir = args.word(0, ".");
 
   // Shipped files are found beside this executable (a build tree) or in
   // the directory the installation puts them in.
@@ -159,10 +143,9 @@ int runinit(const std::vector<std::string>& args) {
   ec.clear();
   fs::create_directories(dir, ec);
   if (ec) return undofail(made, "cannot make " + dir + ": " + ec.message());
-  if (::chdir(dir.c_str()) != 0) return undofail(made, "cannot enter " + dir + ": " + std::strerror(errno));
   // The folder alone: the files are not there yet, and the program cannot
   // start before the settings, written last, are.
-  const std::string busy = lockinstallation(true, false);
+  const std::string busy = enterinstallation(dir, true, false);
   if (!busy.empty()) return undofail(made, busy);
 
   std::string taken;
@@ -177,7 +160,7 @@ int runinit(const std::vector<std::string>& args) {
   settingsdefaults(s);
 
   made.database = true;
-  adminplatform().setexitnote("veldrix-admin: could not create the company database in " + dir);
+  adminplatform().setexitnote("veldrix-admin init: could not create the company database in " + dir);
   if (companycreate(kBase) != 1)
     return undofail(made, "could not add the product and SIC code indexes in " + dir);
   adminplatform().setexitnote("");
@@ -226,12 +209,12 @@ int runinit(const std::vector<std::string>& args) {
   if (helpkept)
     std::printf("kept the existing help file %s\n", kHelpFile);
   else if (help.empty())
-    std::fprintf(stderr, "veldrix-admin: warning: help file %s not found; F1 will show no help\n",
+    std::fprintf(stderr, "veldrix-admin init: warning: help file %s not found; F1 will show no help\n",
                  kHelpFile);
   else
     std::printf("copied the help file %s\n", kHelpFile);
   if (demo && tmpldir.empty())
-    std::fprintf(stderr, "veldrix-admin: warning: sample templates not found; none copied\n");
+    std::fprintf(stderr, "veldrix-admin init: warning: sample templates not found; none copied\n");
   return kDone;
 }
 

@@ -1,8 +1,10 @@
 // The platform of the database tool: a plain command-line program.  It has
 // a clock and standard output and can end the process; it has no screen,
-// keyboard, speaker or ports, and those operations do nothing.
+// keyboard, speaker, ports or outside commands, and those operations do
+// nothing (a command cannot be started).
 #pragma once
 
+#include <cerrno>
 #include <string>
 
 #include "platform/platform.h"
@@ -34,7 +36,17 @@ class AdminPlatform : public Platform {
   uint8_t printerinit(int) override { return kPrinterIoError; }
   uint8_t printersend(int, uint8_t) override { return kPrinterIoError; }
   uint8_t printerstatus(int) override { return kPrinterIoError; }
-  void printerclose(int) override {}
+  std::string printerclose(int) override { return ""; }
+  bool commandstart(const std::vector<std::string>&, CommandResult& r) override {
+    r = CommandResult{};
+    r.code = ENOSYS;
+    return false;
+  }
+  bool commandended(CommandResult& r) override {
+    r = CommandResult{};
+    return true;
+  }
+  void commandstop(CommandResult::Outcome, CommandResult&) override {}
   uint64_t freebytes() override;
   bool stdinisconsole() override { return false; }
   const char* envvar(const char* name) override;

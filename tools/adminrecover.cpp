@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "admin.h"
+#include "adminprogress.h"
 #include "columns.h"
 #include "company/record.h"
 #include "console/slots.h"
@@ -53,8 +54,6 @@
 namespace fs = std::filesystem;
 
 namespace vx::admin {
-
-const char* const kRecoverUsage = "usage: veldrix-admin recover [DIR]";
 
 namespace {
 
@@ -152,7 +151,12 @@ std::string assess(int32_t* count) {
     if (!why.empty()) return "left in update by a run that did not end: " + why;
     return "the database does not open (a file is missing or damaged)";
   }
-  std::string found = btCheck(h);
+  Progress progress("recover", "steps", 0);
+  std::string found = btCheck(h, [&](uint64_t done, uint64_t total) {
+    progress.settotal(total);
+    progress.update(done);
+  });
+  progress.finish();
   *count = btCount(h);
   btClose(h);
   // A piece of a block at a file's end is what check reports too: rebuild.
@@ -333,7 +337,9 @@ std::string rebuild(Rebuilt* out) {
   CompanyRecord rec;
   static_assert(sizeof rec == sizeof(CompanyRecord));
   std::set<std::string> names;  // the whole names kept so far, folded
+  Progress progress("recover", "blocks", s.blocks + (s.tail ? 1 : 0));
   for (uint32_t r = 2; why.empty(); ++r) {
+    progress.update(r);
     RsBlock got = rsBlock(&s, r, &b);
     if (got == RsBlock::Missing) break;
     if (got == RsBlock::Unreadable) {
@@ -369,6 +375,7 @@ std::string rebuild(Rebuilt* out) {
     if (btAdd(h, b.data()) != 1) why = reason(("cannot add record " + std::to_string(r) + " to the new files").c_str());
     else ++out->kept;
   }
+  progress.finish();
   rsClose(&s);
   if (why.empty() && btClose(h) != 1) why = reason("cannot write the new files");
   else if (!why.empty()) btClose(h);
@@ -466,21 +473,10 @@ int recoverhere(const std::string& dir) {
 
 }  // namespace
 
-int runrecover(const std::vector<std::string>& args) {
-  if (args.size() > 1 || (!args.empty() && (args[0].empty() || args[0][0] == '-'))) {
-    std::fprintf(stderr, "%s\n", kRecoverUsage);
-    return kUsage;
-  }
-  const std::string dir = args.empty() ? "." : args[0];
-  if (::chdir(dir.c_str()) != 0) {
-    std::fprintf(stderr, "veldrix-admin: cannot enter %s: %s\n", dir.c_str(), std::strerror(errno));
-    return kFailed;
-  }
-  const std::string busy = lockinstallation(true);
-  if (!busy.empty()) {
-    std::printf("%s\n", busy.c_str());
-    return kFailed;
-  }
+int runrecover(const Args& args) {
+  const std::string dir = args.word(0, ".");
+  const std::string busy = enterinstallation(dir, true);
+  if (!busy.empty()) return failure(args, busy);
   int status = recoverhere(dir);
   std::fflush(stdout);
   return status;

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "admin.h"
+#include "adminprogress.h"
 #include "adminplatform.h"
 #include "company/nameindex.h"
 #include "company/record.h"
@@ -40,8 +41,6 @@ namespace fs = std::filesystem;
 
 namespace vx::admin {
 
-const char* const kReindexUsage = "usage: veldrix-admin reindex [DIR]";
-
 namespace {
 
 constexpr const char* kFiles[] = {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"};
@@ -49,7 +48,7 @@ constexpr const char* kWork = "veldrix.reindex";
 constexpr const char* kWorkBase = "veldrix.reindex/veldrix";
 
 int fail(const std::string& why) {
-  std::fprintf(stderr, "veldrix-admin: reindex: %s\n", why.c_str());
+  std::fprintf(stderr, "veldrix-admin reindex: %s\n", why.c_str());
   return kFailed;
 }
 
@@ -116,7 +115,9 @@ long copyrecords(DbHandle nh, std::string* why) {
     if (why->empty()) {
       added = 0;
       CompanyRecord rec;
+      Progress progress("reindex", "records", blocks);
       for (uint32_t r = 2; r <= blocks && added >= 0; ++r) {
+        progress.update(r);
         if (free.count(r)) continue;
         if (bfRead(rf, r, &rec) == 0) {
           *why = "record " + std::to_string(r) + " of veldrix.dt cannot be read: " + errtext();
@@ -146,13 +147,9 @@ std::string backupname() {
 
 }  // namespace
 
-int runreindex(const std::vector<std::string>& args) {
-  if (args.size() > 1) return usageerror("reindex: too many arguments", kReindexUsage);
-  if (!args.empty() && (args[0].empty() || args[0][0] == '-'))
-    return usageerror("reindex: unknown option '" + args[0] + "'", kReindexUsage);
-  const std::string dir = args.empty() ? "." : args[0];
-  if (::chdir(dir.c_str()) != 0) return fail("cannot enter " + dir + ": " + std::strerror(errno));
-  const std::string busy = lockinstallation(true);
+int runreindex(const Args& args) {
+  const std::string dir = args.word(0, ".");
+  const std::string busy = enterinstallation(dir, true);
   if (!busy.empty()) return fail(busy);
   std::error_code ec;
   if (!fs::is_regular_file("veldrix.dt", ec)) return fail("veldrix.dt: missing in " + dir);
@@ -161,7 +158,7 @@ int runreindex(const std::vector<std::string>& args) {
   if (!clearwork(&why)) return fail(why);
   if (!fs::create_directory(kWork, ec)) return fail(std::string("cannot make ") + kWork + ": " + ec.message());
 
-  adminplatform().setexitnote("veldrix-admin: reindex: could not create the new indexes in " + dir);
+  adminplatform().setexitnote("veldrix-admin reindex: could not create the new indexes in " + dir);
   const int made = companycreate(kWorkBase);
   adminplatform().setexitnote("");
   DbHandle nh = made == 1 ? btOpen(kWorkBase) : 0;

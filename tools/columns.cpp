@@ -93,6 +93,12 @@ const std::vector<Column>& columns() {
   return all;
 }
 
+const Column* columnnamed(const std::string& name) {
+  for (const Column& c : columns())
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
 std::string isoday(uint16_t day) {
   if (day == 0 || day > kLastDay) return {};
   DateParts p;

@@ -34,6 +34,9 @@ struct Column {
 // Every column, in export order.
 const std::vector<Column>& columns();
 
+// The column called name (as in the list above, lower case), or nullptr.
+const Column* columnnamed(const std::string& name);
+
 // The value of column c in rec, as code page 437 text.
 std::string columnget(const Column& c, const CompanyRecord& rec);
 

@@ -1,4 +1,5 @@
-// RFC 4180 fields and records.
+// RFC 4180 fields, the formula guard of exported cells, and whole texts
+// split into records.
 #include "csv.h"
 
 namespace vx::admin {
@@ -17,71 +18,39 @@ std::string csvfield(std::string_view text) {
   return out;
 }
 
-bool csvparse(std::string_view text, std::vector<CsvRow>* rows, std::string* why) {
-  std::vector<CsvRow> result;
+bool csvformulalike(std::string_view text) {
   size_t i = 0;
-  int line = 1;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // a byte-order mark
-  while (i < text.size()) {
-    CsvRow row;
-    row.line = line;
-    // A blank line between records carries nothing.
-    if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-      i += text[i] == '\r' ? 2 : 1;
-      ++line;
-      continue;
-    }
-    for (;;) {
-      std::string field;
-      if (i < text.size() && text[i] == '"') {
-        const int opened = line;
-        ++i;
-        for (;;) {
-          if (i >= text.size()) {
-            *why = "line " + std::to_string(opened) + ": a quoted field is not closed";
-            return false;
-          }
-          char c = text[i++];
-          if (c == '"') {
-            if (i < text.size() && text[i] == '"') {
-              field += '"';
-              ++i;
-              continue;
-            }
-            break;
-          }
-          if (c == '\n') ++line;
-          field += c;
-        }
-        if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-          *why = "line " + std::to_string(line) + ": text after a closing quote";
-          return false;
-        }
-      } else {
-        while (i < text.size() && text[i] != ',' && text[i] != '\n' &&
-               !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-          if (text[i] == '"') {
-            *why = "line " + std::to_string(line) + ": a quote inside an unquoted field";
-            return false;
-          }
-          field += text[i++];
-        }
-      }
-      row.fields.push_back(std::move(field));
-      if (i < text.size() && text[i] == ',') {
-        ++i;
+  while (i < text.size() && text[i] == '\'') ++i;
+  if (i == text.size()) return false;
+  const char c = text[i];
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+std::string csvguard(std::string_view text) {
+  return csvformulalike(text) ? "'" + std::string(text) : std::string(text);
+}
+
+std::string csvunguard(std::string_view text) {
+  if (!text.empty() && text[0] == '\'' && csvformulalike(text)) return std::string(text.substr(1));
+  return std::string(text);
+}
+
+bool csvparse(std::string_view text, std::vector<CsvRow>* rows, std::string* why) {
+  CsvReader reader(text);
+  std::vector<CsvRow> result;
+  CsvRow row;
+  for (;;) {
+    switch (reader.next(&row, why)) {
+      case CsvReader::kRow:
+        result.push_back(std::move(row));
         continue;
-      }
-      if (i < text.size()) {
-        i += text[i] == '\r' ? 2 : 1;
-        ++line;
-      }
-      break;
+      case CsvReader::kEnd:
+        *rows = std::move(result);
+        return true;
+      case CsvReader::kBroken:
+        return false;
     }
-    result.push_back(std::move(row));
   }
-  *rows = std::move(result);
-  return true;
 }
 
 }  // namespace vx::admin

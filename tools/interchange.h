@@ -5,18 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "adminargs.h"
 #include "company/record.h"
 #include "storage/database.h"
 
 namespace vx::admin {
 
-int runexport(const std::vector<std::string>& args);
-int runimport(const std::vector<std::string>& args);
-int runfind(const std::vector<std::string>& args);
-
-extern const char* const kExportUsage;
-extern const char* const kImportUsage;
-extern const char* const kFindUsage;
+int runexport(const Args& args);
+int runimport(const Args& args);
+int runfind(const Args& args);
 
 // Enters dir, locks the installation there (lockinstallation: exclusive
 // when the command writes, else shared), reads its settings (for the code

@@ -1,7 +1,4 @@
 // Opening an installation for the interchange commands.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "admin.h"
@@ -12,22 +9,16 @@
 namespace vx::admin {
 
 DbHandle openinstallation(const std::string& dir, std::string* why, bool writes) {
-  if (::chdir(dir.c_str()) != 0) {
-    *why = "cannot enter " + dir + ": " + std::strerror(errno);
-    return 0;
-  }
-  *why = lockinstallation(writes);
+  *why = enterinstallation(dir, writes);
   if (!why->empty()) return 0;
   if (!settingsload("veldrix.hdr", &settings)) {
     *why = std::string("veldrix.hdr: cannot be read") + (errnum > 0 ? ": " : "") +
            (errnum > 0 ? std::strerror(errnum) : "");
     return 0;
   }
-  // An import is one long run of adds synced once at the end: through the
-  // journal every byte would be written twice and held in memory between
-  // its commits, so it writes the files directly, as before (a run cut
-  // off leaves them marked for recover).
-  if (writes) btUseJournal(false);
+  // A command that writes (the import) keeps the redo journal, so that a
+  // run cut off leaves the database as of its last sync.
+  if (writes) btUseJournal(true);
   DbHandle h = writes ? btOpen("veldrix") : btOpenRead("veldrix");
   if (h == 0 || btRecLen(h) != static_cast<int>(sizeof(CompanyRecord))) {
     if (h != 0) btClose(h);

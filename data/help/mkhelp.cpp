@@ -3,7 +3,7 @@
 //
 //   mkhelp SOURCE HELPFILE OFFSETS.cpp
 //
-// The source (helptexts.txt beside this file) holds the 95 help texts in
+// The source (helptexts.txt beside this file) holds the 96 help texts in
 // the order of the topic table (help/helptopics.h).  Each text starts with a
 // line "@@ NAME" giving its topic; the lines up to the next such line are
 // the text.  Lines before the first "@@" are a note for the writer and are

@@ -69,9 +69,10 @@ void ttyreset() {
   delete[] ttyscreen.shadow;
   ttyscreen = TtyScreen();
   colourselect(false);
-  for (int code = KEY_HELP; code >= KEY_INCALL; --code) ttysethotkey(code, nullptr);
+  for (int code = KEY_HELP; code >= KEY_SEARCH; --code) ttysethotkey(code, nullptr);
   ttyidlereset();
   dialok = 0;
+  pageediting = 0;
   ttyabort = 0;
   helptopic = "";
   std::memset(inbuf, 0, sizeof inbuf);

@@ -1,22 +1,23 @@
 // The hot keys every prompt knows, run inside ttygetkey.
 //
 // F2 (screen capture) and Ctrl-Z (repaint) are the console's own.  Help
-// (F1), the information window (F10) and the dialer (F3, F4, F9) belong to
-// upper layers, which install their handlers here at start-up; an empty
-// slot does nothing.
+// (F1), the information window (F10), the dialer (F3, F4, F9) and the
+// search (F7) belong to upper layers, which install their handlers here at
+// start-up; an empty slot does nothing.
 #include "console/keys.h"
 #include "console/screen.h"
 
 namespace vx {
 
 int dialok = 0;
+int pageediting = 0;
 
 namespace {
 
 // Slot of each installable hot key, indexed by -code: KEY_HELP (-3) through
-// KEY_INCALL (-7).
+// KEY_SEARCH (-8).
 constexpr int kFirstSlot = -KEY_HELP;
-constexpr int kLastSlot = -KEY_INCALL;
+constexpr int kLastSlot = -KEY_SEARCH;
 HotKeyHandler handlers[kLastSlot + 1] = {};
 
 HotKeyHandler handlerfor(int code) {
@@ -64,6 +65,9 @@ int ttygetkey() {
         break;
       case KEY_INCALL:
         if (h != nullptr) h(2);
+        break;
+      case KEY_SEARCH:
+        if (h != nullptr) h(0);
         break;
       default:
         return code;

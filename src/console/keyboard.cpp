@@ -22,7 +22,7 @@ struct KeyEntry {
 
 constexpr KeyEntry kKeyTable[] = {
     {KEY_HELP, 59, true},     {KEY_SAVE, 60, true},     {KEY_DIAL1, 61, true},
-    {KEY_DIAL2, 62, true},    {KEY_INCALL, 67, true},   {KEY_INFO, 68, true},
+    {KEY_DIAL2, 62, true},    {KEY_INCALL, 67, true},   {KEY_INFO, 68, true},     {KEY_SEARCH, 65, true},
     {KEY_ESC, 9, false},      {KEY_BS, 8, false},       {KEY_ENTER, 10, false},
     {KEY_HOME, 71, true},     {KEY_LEFT, 75, true},     {KEY_RIGHT, 77, true},
     {KEY_CLEFT, 115, true},   {KEY_CRIGHT, 116, true},  {KEY_UP, 72, true},

@@ -21,6 +21,7 @@ constexpr int KEY_INFO = -4;    // F10: information window
 constexpr int KEY_DIAL1 = -5;   // F3: dial phone 1 (handler argument 0)
 constexpr int KEY_DIAL2 = -6;   // F4: dial phone 2 (handler argument 1)
 constexpr int KEY_INCALL = -7;  // F9: log an incoming call (handler argument 2)
+constexpr int KEY_SEARCH = -8;  // F7: search the companies (handler argument 0)
 
 // Character keys.
 constexpr int KEY_BS = 8;
@@ -113,6 +114,7 @@ int ttykey();
 //   F1, F10: the cursor is remembered, the installed handler runs, the cursor
 //            is put back and the screen refreshed.
 //   F3, F4, F9: the installed handler runs with 0, 1 or 2.
+//   F7: the installed handler runs with 0.
 // A hot key with no handler installed does nothing.  Handlers may read keys
 // themselves (and so nest hot keys).
 int ttygetkey();
@@ -121,6 +123,13 @@ int ttygetkey();
 // then.  The phone log's editing and the dialer clear it while they wait.
 // Owned here because the dial handlers, above the pages, read it.
 extern int dialok;
+
+// 1 while the record browser runs one of its pages' edit routines or its
+// add: the dial keys and the search key then do nothing but say
+// kFinishEdit, since the edit holds unsaved fields in the company buffer.
+// Set by the browser; owned here beside dialok.
+extern int pageediting;
+inline constexpr const char* kFinishEdit = "finish or leave the edit first";
 
 // Runs edit with the dial keys off, then puts dialok back: an edit routine
 // holds typed but unsaved fields in the company buffer, which a logged
@@ -137,7 +146,7 @@ int withoutdial() {
 // Hot-key handlers installed by the upper layers at start-up.
 using HotKeyHandler = void (*)(int arg);
 // Installs handler (nullptr empties the slot) for code, one of KEY_HELP,
-// KEY_INFO, KEY_DIAL1, KEY_DIAL2, KEY_INCALL.  Returns false, and changes
+// KEY_INFO, KEY_DIAL1, KEY_DIAL2, KEY_INCALL, KEY_SEARCH.  Returns false, and changes
 // nothing, for any other code (F2 and Ctrl-Z belong to the console).
 bool ttysethotkey(int code, HotKeyHandler handler);
 

@@ -24,7 +24,7 @@
 
 namespace vx {
 
-// Fills the topic table: the 95 topics in their fixed order, each with the
+// Fills the topic table: the 96 topics in their fixed order, each with the
 // offset of its text in the help file the build wrote.  Called once at
 // start-up, before the console opens; calling it again refills the same
 // table.

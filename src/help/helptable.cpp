@@ -1,4 +1,4 @@
-// The help topic table: the 95 topics and the offsets of their texts.
+// The help topic table: the 96 topics and the offsets of their texts.
 //
 // The names come from helptopics.h and the offsets from the source the
 // build generated beside the help file, so the table always describes the

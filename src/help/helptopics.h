@@ -2,7 +2,7 @@
 //
 // Every prompt and pause names a help key, a lower-case string such as
 // "c_name"; F1 shows the text of the topic whose upper-case name equals it.
-// The table holds the 95 topics in a fixed order, each with the byte offset
+// The table holds the 96 topics in a fixed order, each with the byte offset
 // at which its text begins in the help file "veldrx10.hlp".  The help file
 // holds the texts in the same order, so the offsets strictly increase.  An
 // offset of 0 would mean that a topic has no text.
@@ -15,7 +15,7 @@
 
 namespace vx {
 
-constexpr int kHelpTopics = 95;
+constexpr int kHelpTopics = 96;
 
 // The topic names in table order.
 inline constexpr const char* kHelpTopicNames[kHelpTopics] = {
@@ -42,7 +42,7 @@ inline constexpr const char* kHelpTopicNames[kHelpTopics] = {
     "PR_NOW",        "C_DCITY",        "C_DSTATE",       "C_DZIP",
     "SYS_TONE",      "C_OPT_LETT",     "C_LDATE",        "C_LSTAT",
     "C_LMEMO",       "C_FORM_NAME",    "C_FIX_CAL",      "C_RDATE",
-    "C_RMEMO",       "C_PSTAT",        "SYS_IBM_COMP",
+    "C_RMEMO",       "C_PSTAT",        "SYS_IBM_COMP",   "C_SEARCH",
 };
 
 // One entry of the table.
@@ -51,7 +51,7 @@ struct HelpTopic {
   uint32_t offset;   // byte offset of the text in the help file; 0 = no text
 };
 
-// The offsets of the 95 texts in the help file the build wrote, in table
+// The offsets of the 96 texts in the help file the build wrote, in table
 // order.  Generated together with that file, so the two always agree.
 extern const uint32_t kHelpFileOffsets[kHelpTopics];
 

@@ -48,6 +48,8 @@ class Browser {
   bool flushquiet();
   Browser* outer() const { return outer_; }
   DbHandle db() const { return d_.db; }
+  bool atprompt() const { return atprompt_; }
+  void redraw();
 
  private:
   enum class Step { Reload, Show, Prompt, Leave };
@@ -55,6 +57,7 @@ class Browser {
   const BrowseDesc& d_;
   BrowseMemory m_{};
   Browser* outer_ = nullptr;  // the browser running when this one began
+  bool atprompt_ = false;     // waiting in the command prompt's field
   int npages_ = 0;
   int start_[kMaxPages] = {};
   int len_[kMaxPages] = {};
@@ -130,6 +133,31 @@ class Running {
 };
 
 bool Browser::flushquiet() { return flushcount(d_.db, m_.bchanges); }
+
+// Marks a page's edit or the add as running (pageediting), for the hot
+// keys that must not write the buffer meanwhile.
+class Editing {
+ public:
+  Editing() : was_(pageediting) { pageediting = 1; }
+  ~Editing() { pageediting = was_; }
+  Editing(const Editing&) = delete;
+  Editing& operator=(const Editing&) = delete;
+
+ private:
+  int was_;
+};
+
+void Browser::redraw() {
+  constexpr int kPromptRows = 2;
+  uint16_t promptrows[kPromptRows * 80];
+  const int row = ttyrow(), col = ttycol();
+  ttysave(promptrows, 22, 1, kPromptRows, 80);
+  reload();
+  d_.pages[m_.bpage].show();
+  ttyrestore(promptrows, 22, 1, kPromptRows, 80);
+  ttymove(row, col);
+  ttyrefresh();
+}
 
 void message(const char* text) { ttymsg24(colour(COL_LRED), text); }
 
@@ -219,7 +247,9 @@ void Browser::prompt() {
     summary("ENTER", "=change)");
   }
   ttyputs(cyan, ":  ");
+  atprompt_ = true;
   askstr(20, cmds_, choices_.c_str(), page.helpkey);
+  atprompt_ = false;
 }
 
 Browser::Step Browser::refuse(const char* text) {
@@ -234,7 +264,12 @@ Browser::Step Browser::nothingtyped() {
     case 'e': {
       if (empty() || page.edit == nullptr) return refuse("there is nothing to change");
       ttyclrmsg(colour(COL_LCYAN));
-      if (page.edit() == 1) {
+      int edited;
+      {
+        Editing editing;
+        edited = page.edit();
+      }
+      if (edited == 1) {
         message("CHANGED");
         ++m_.bchanges;
         return Step::Prompt;
@@ -273,7 +308,12 @@ Browser::Step Browser::command(Command c) {
       if (d_.add == nullptr) return refuse("You can't add a record from here");
       if (m_.bpage != 0) return refuse("You can only add from the header page");
       ttyclrmsg(colour(COL_LCYAN));
-      if (d_.add() == 1) {
+      int added;
+      {
+        Editing editing;
+        added = d_.add();
+      }
+      if (added == 1) {
         message("ADDED");
         ++m_.bchanges;
         return Step::Show;
@@ -365,5 +405,13 @@ void Browser::run() {
 }  // namespace
 
 void browse(const BrowseDesc& desc) { Browser(desc).run(); }
+
+DbHandle browseatprompt() { return active != nullptr && active->atprompt() ? active->db() : 0; }
+
+bool browseredraw() {
+  if (browseatprompt() == 0) return false;
+  active->redraw();
+  return true;
+}
 
 }  // namespace vx

@@ -78,4 +78,20 @@ extern BrowseMemory browsememory[kBrowseSlots];
 // REQUIRES: desc.pages has one entry per word of desc.pagenames.
 void browse(const BrowseDesc& desc);
 
+// For the hot keys that act on the record shown (the search, the dialer),
+// which run inside the browser's command prompt.
+//
+// The database handle of the innermost running browser while it waits at
+// its command prompt; 0 when no browser runs or the one running is busy
+// with a command (an edit, an add, a question of its own).
+DbHandle browseatprompt();
+
+// Takes the database's current record into the buffer of the browser
+// waiting at its command prompt and draws its page again, as a move to the
+// record would; rows 22 and 23 (the prompt with what is typed in it), row
+// 24 and the cursor stay as they are.  That record is where the browser
+// goes on from, and where its next visit starts.  Returns false, and draws
+// nothing, when no browser waits at its prompt.
+bool browseredraw();
+
 }  // namespace vx

@@ -1,6 +1,6 @@
 // pagesreset: the screens' state of a run (where each browser was left, the
 // codes marked for the codes list, the field lengths of the header page,
-// the calendars' month offset)
+// the calendars' month offset, the last text searched for)
 // put back as at program start, for test fixtures.
 #include <cstring>
 
@@ -9,6 +9,7 @@
 #include "pages/codes.h"
 #include "pages/header.h"
 #include "pages/pages.h"
+#include "pages/search.h"
 
 namespace vx {
 
@@ -18,6 +19,7 @@ void pagesreset() {
   allcodes = 1;
   fieldlenreset();
   calreset();
+  searchreset();
 }
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 // port is reached through the platform (initialise with the parameter
 // byte, send one byte); the status words of the sends are not looked at: a
 // modem that is absent or off simply does not dial.
+#include <cstdio>
 #include <string>
 
 #include "company/companydb.h"
@@ -24,8 +25,10 @@ namespace vx {
 
 namespace {
 
-// Characters of a dial command's name shown in a message.
+// Characters of a dial command's name shown in a message, and of the
+// whole message (row 24 less its last column).
 constexpr int kShownCommand = 40;
+constexpr int kShownLine = 79;
 
 void dialsend(int port, const char* bytes) {
   for (const char* p = bytes; *p; ++p) platform().serialsend(port, static_cast<uint8_t>(*p));
@@ -38,19 +41,29 @@ const char* dialcommandname() {
   return cmd != nullptr && cmd[0] != 0 ? cmd : nullptr;
 }
 
-// Runs the dial command for the dial string (its carriage return left off).
-// Returns true when it ran; otherwise says why on row 24.
-bool dialbycommand(const char* cmd, const char* dialstr, int len) {
-  const std::string number(dialstr, static_cast<size_t>(len - 1));
-  int status = 0;
-  const int r = dialcommand(cmd, number.c_str(), &status);
-  if (r == 0) return true;
+// Runs the dial command for the number.  Returns true when it placed the
+// call, with *answer the key typed meanwhile (0 none); otherwise says why
+// on row 24.
+bool dialbycommand(const char* cmd, const char* number, int* answer) {
+  const CommandResult r = dialcommand(cmd, dialcommandnumber(number), answer);
+  if (r.ok()) return true;
   ttyerror();
   ttyclreol(colour(COL_LRED));
-  if (r == 1)
-    ttyprintf(colour(COL_LRED), "Cannot run the dial command %.*s", kShownCommand, cmd);
-  else
-    ttyprintf(colour(COL_LRED), "The dial command %.*s failed", kShownCommand, cmd);
+  char text[160];
+  if (r.outcome == CommandResult::notrun) {
+    std::snprintf(text, sizeof text, "Cannot run the dial command %.*s", kShownCommand, cmd);
+  } else if (r.outcome == CommandResult::timedout) {
+    std::snprintf(text, sizeof text, "The dial command %.*s did not finish in %d s", kShownCommand,
+                  cmd, kDialLimitSeconds);
+  } else {
+    const std::string why = !r.errline.empty()                     ? r.errline
+                            : r.outcome == CommandResult::exited ? "status " + std::to_string(r.code)
+                                                                 : "signal " + std::to_string(r.code);
+    std::snprintf(text, sizeof text, "The dial command %.*s failed - %s", kShownCommand, cmd,
+                  why.c_str());
+  }
+  text[kShownLine] = 0;
+  ttyputs(colour(COL_LRED), text);
   return false;
 }
 
@@ -58,6 +71,14 @@ bool dialbycommand(const char* cmd, const char* dialstr, int len) {
 
 void dial(int which) {
   const int row = ttyrow(), col = ttycol();
+  if (!dialok && pageediting && which >= 0 && which <= 2) {
+    ttyerror();
+    ttyclreol(colour(COL_LRED));
+    ttyputs(colour(COL_LRED), kFinishEdit);
+    ttymove(row, col);
+    ttyrefresh();
+    return;
+  }
   if (!dialok || which < 0 || which > 2 || btCount(dbhandle) <= 0 || !companyexists(curcompany)) {
     ttybell();
     return;
@@ -101,17 +122,18 @@ void dial(int which) {
   ttyputs(colour(COL_LRED), "Dialing - pick up phone then press ");
   showchoices("(Busy Noanswer Ok) : ", -1);
   ttyrefresh();
+  int answer = 0;
+  dialok = 0;
   if (modem) {
     dialsend(port, settings.tone ? "\rATDT" : "\rATDP");
     dialsend(port, dialstr);
-  } else if (cmd != nullptr && !dialbycommand(cmd, dialstr, len)) {
+  } else if (cmd != nullptr && !dialbycommand(cmd, number.c_str(), &answer)) {
+    dialok = 1;
     ttymove(row, col);
     ttyrefresh();
     return;
   }
-
-  dialok = 0;
-  const int key = lower(ttygetkey());
+  const int key = lower(answer != 0 ? answer : ttygetkey());
   dialok = 1;
 
   ttyline(24);

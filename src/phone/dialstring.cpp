@@ -27,4 +27,19 @@ int dialstring(const char* number, char* out) {
   return n;
 }
 
+std::string dialcommandnumber(const char* number) {
+  char out[kDialMax + 1];
+  const int n = dialstring(number, out);
+  std::string text(out, static_cast<size_t>(n - 1));
+  int first = 0;
+  while (first < kNumberMax && number[first] == ' ') ++first;
+  if (first == kNumberMax || number[first] != '+') return text;
+  // "+" and the country code: the digits as written, no long-distance "1".
+  int digits = 0;
+  for (int i = 0; i < kNumberMax && number[i] != 0 && number[i] != 'x' && number[i] != 'X'; ++i)
+    if (number[i] >= '0' && number[i] <= '9') ++digits;
+  if (digits == 10) text.erase(0, 1);
+  return "+" + text;
+}
+
 }  // namespace vx

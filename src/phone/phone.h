@@ -14,13 +14,16 @@
 // then "\rATH\r" to hang up once the operator has picked up the handset.
 // Without a modem port nothing is sent and calls are still logged.  When
 // the environment variable VELDRIX_DIAL names a command, F3 and F4 run
-// that command with the dial string as its one argument instead of using
-// the serial line.
+// that command with the number (dialcommandnumber) as its one argument
+// instead of using the serial line.
 //
 // Rows and columns are 1-based; messages go to row 24.
 #pragma once
 
 #include <cstddef>
+#include <string>
+
+#include "platform/platform.h"
 
 namespace vx {
 
@@ -33,9 +36,11 @@ constexpr unsigned char kModemParams = 0x43;
 constexpr int kDialMax = 22;
 
 // The hot-key handler: which = 0 dials phone 1, 1 dials phone 2, 2 logs an
-// incoming call.  Rings the bell and does nothing else when dialok is
-// clear, when the company database holds no company, or when which is
-// anything else.  Otherwise sounds the alert tone and then:
+// incoming call.  While a company page is being edited (dialok clear and
+// pageediting set, console/keys.h) it rings the bell and says "finish or
+// leave the edit first" on row 24.  Rings the bell and does nothing else
+// when dialok is otherwise clear, when the company database holds no
+// company, or when which is anything else.  Otherwise sounds the alert tone and then:
 //   incoming call: "Incoming call from <name> logged." on row 24, then
 //     logcall('i') (which times the call);
 //   a dial: with a modem port, the port is initialised first and a time-out
@@ -46,8 +51,10 @@ constexpr int kDialMax = 22;
 //     (Busy Noanswer Ok) : ", the number is dialed, one key is read (dialok
 //     clear meanwhile, so F3, F4 and F9 only ring the bell), row 24 says
 //     "Done.", the modem hangs up, and the call is logged with logcall: b
-//     busy, n no answer, any other key ok.  A dial command that cannot be
-//     run or that fails is said on row 24 and nothing is logged.
+//     busy, n no answer, any other key ok.  A dial command runs while the
+//     question is shown (dialcommand; a key typed meanwhile is the
+//     answer); one that cannot be run, fails, or runs past its limit is
+//     said on row 24 and nothing is logged.
 // The cursor is put back where the interrupted prompt had it; the screen
 // under row 24 is left as it was.
 void dial(int which);
@@ -62,14 +69,26 @@ void dial(int which);
 // REQUIRES: number != nullptr; out holds kDialMax + 1 bytes.
 int dialstring(const char* number, char* out);
 
-// Runs command with arg as its one argument (no shell: the argument cannot
-// change what is run), its standard input, output and error on /dev/null,
-// and waits for it.  Returns 0 when it ran and ended with status 0; 1 when
-// it could not be started (not found, not executable, no process); 2 when
-// it ended with another status or by a signal.  *status, when given, gets
-// the exit status (2) or the errno of the failed start (1).
-// REQUIRES: command and arg are not nullptr.
-int dialcommand(const char* command, const char* arg, int* status = nullptr);
+// What a dial command gets as its one argument for number: the dial string
+// without its carriage return ("15055551234"), except that a number
+// written with a leading "+" keeps it and gets no long-distance "1":
+// "+49 30 1234567" gives "+49301234567" (softphones and tel: openers want
+// the country code marked).  REQUIRES: number != nullptr.
+std::string dialcommandnumber(const char* number);
+
+// How long a dial command may run (ticks of 18.2 Hz): 10 seconds.  It
+// should return once the call is placed.
+constexpr unsigned kDialLimitTicks = 182;
+constexpr int kDialLimitSeconds = 10;
+
+// Runs command with number as its one argument through the platform (no
+// shell: the argument cannot change what is run; standard streams away
+// from the screen), for at most kDialLimitTicks.  While it runs the clock
+// on the status line is kept and the screen refreshed, and the first key
+// typed (not a hot key: those ring the bell) is put in *answer, 0 when
+// none came.  Returns what became of the command.
+// REQUIRES: command and answer are not nullptr.
+CommandResult dialcommand(const char* command, const std::string& number, int* answer);
 
 // Logs a call of the current company: pushes a new entry onto its phone
 // log (callpush: entry 0 stamped now, status, no duration, no message),

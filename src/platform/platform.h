@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -47,6 +49,25 @@ constexpr uint8_t kPrinterIoError = 0x08;
 constexpr uint8_t kPrinterSelected = 0x10;
 constexpr uint8_t kPrinterOutOfPaper = 0x20;
 constexpr uint8_t kPrinterNotBusy = 0x80;
+
+// What became of an outside command run by the platform (see the commands
+// below and platform/command.h).
+struct CommandResult {
+  enum Outcome {
+    notrun,     // it could not be started: code is the errno (ENOENT, EACCES, ...)
+    exited,     // it ended by itself: code is its exit status
+    signalled,  // a signal ended it: code is the signal
+    timedout,   // it ran past its time limit and was killed
+    stopped,    // it was stopped before its end (the operator, or the run ended)
+  };
+  Outcome outcome = notrun;
+  int code = 0;
+  // The first line it wrote to its standard error, without the line end,
+  // at most kCommandErrLine bytes; "" when it wrote none.
+  std::string errline;
+  bool ok() const { return outcome == exited && code == 0; }
+};
+constexpr size_t kCommandErrLine = 160;
 
 class Platform {
  public:
@@ -114,8 +135,38 @@ class Platform {
   virtual uint8_t printerinit(int port) = 0;
   virtual uint8_t printersend(int port, uint8_t byte) = 0;
   virtual uint8_t printerstatus(int port) = 0;
-  // Ends the current job: a spooled job is handed over here.
-  virtual void printerclose(int port) = 0;
+  // Ends the current job.  A spooled job is handed over here and waited
+  // for.  Returns "" when the job went out whole (or there was none to
+  // end), else one line saying why it did not ("lp: Error - no default
+  // destination available"); the port is ready for a new job either way.
+  virtual std::string printerclose(int port) = 0;
+  // True when the port's printer is a spooler: it takes a whole job at
+  // printerclose, so nothing is printed before the job has ended.
+  virtual bool printerspools(int /*port*/) { return false; }
+  // Why the port's last status reported kPrinterIoError, in one line
+  // ("/dev/usb/lp0: Permission denied", "lp: not found: install a print
+  // spooler or set VELDRIX_LPT1"); "" when the status bits say it all.
+  virtual std::string printerreason(int /*port*/) { return ""; }
+
+  // --- commands (one at a time) ---
+  // Starts argv: argv[0] is the program, looked up on PATH unless it holds
+  // a '/', the rest are its arguments, passed as they are (no shell comes
+  // between, so no argument can change what is run).  Its standard input
+  // and output are /dev/null, its standard error is read for the result's
+  // errline, every signal has its default action, and it runs in a process
+  // group of its own.  A command still running from before is stopped
+  // first.  Returns true when it runs; false, with r.outcome notrun and
+  // r.code the reason (errno), when it could not be started.
+  // REQUIRES: argv is not empty.
+  virtual bool commandstart(const std::vector<std::string>& argv, CommandResult& r) = 0;
+  // Does not wait.  Returns true, with r filled, once the command has
+  // ended (it is then reaped); false while it runs.  With no command
+  // started, returns true with r.outcome notrun and r.code 0.
+  virtual bool commandended(CommandResult& r) = 0;
+  // Ends the running command now (its whole process group is killed and
+  // reaped).  r gets outcome why (timedout or stopped) and the error line
+  // read so far.  Does nothing to r when no command runs.
+  virtual void commandstop(CommandResult::Outcome why, CommandResult& r) = 0;
 
   // --- disk, environment, process ---
   // Free bytes on the file system holding the current directory.
@@ -140,6 +191,16 @@ class Platform {
  protected:
   void (*shutdownhook_)() = nullptr;
 };
+
+// Runs argv with the platform's commands and waits for its end in slices
+// of one tick (waitticks), so the caller keeps the program alive meanwhile:
+// after every slice during() runs (it may read keys that are waiting and
+// redraw the clock), and when it returns false the command is stopped
+// (outcome stopped).  After limitticks ticks of waiting the command is
+// stopped with outcome timedout.  A command that cannot be started gives
+// notrun at once, without a call of during.  REQUIRES: argv is not empty.
+CommandResult runcommand(const std::vector<std::string>& argv, unsigned limitticks,
+                         const std::function<bool()>& during);
 
 // The platform in use.  REQUIRES: setplatform was called before any use.
 Platform& platform();

@@ -4,26 +4,23 @@
 // A spooled job is kept in an unnamed temporary file (made and unlinked at
 // once), with a small buffer in memory, so a long report does not grow the
 // program's memory.  At close the file becomes the command's standard
-// input.  The command runs in a process group of its own, with the usual
-// signal dispositions and no descriptors of ours but the job.
+// input; the command is run as platform/command.h describes.
 #include "platform/printerport.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
-extern char** environ;
+#include "platform/command.h"
 
 namespace vx {
 
@@ -59,6 +56,41 @@ bool writeall(int fd, const char* data, size_t n) {
   return true;
 }
 
+std::string portvar(int port) { return "VELDRIX_LPT" + std::to_string(port + 1); }
+
+// Words of the shell itself: a line starting with one is the shell's to
+// run, not a program to look for.
+bool shellword(const std::string& w) {
+  static const char* const kWords[] = {"exec", "command", "eval", "if",   "while", "until",
+                                       "for",  "case",    "cd",   "set",  "export", "umask",
+                                       "true", "false",   "echo", "test", "printf", "ulimit",
+                                       "read", "trap",    "wait", "then", "do",     "exit", "kill", "."};
+  for (const char* k : kWords)
+    if (w == k) return true;
+  return false;
+}
+
+// True when program (a word of spoolerprogram) can be run: a path that is
+// an executable file, or a name found so on PATH.
+bool runnable(const std::string& program) {
+  auto executable = [](const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+  };
+  if (program.find('/') != std::string::npos) return executable(program);
+  const char* env = std::getenv("PATH");
+  const std::string path = env != nullptr ? env : "/usr/local/bin:/usr/bin:/bin";
+  size_t at = 0;
+  for (;;) {
+    const size_t colon = path.find(':', at);
+    std::string dir = path.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
+    if (dir.empty()) dir = ".";
+    if (executable(dir + "/" + program)) return true;
+    if (colon == std::string::npos) return false;
+    at = colon + 1;
+  }
+}
+
 }  // namespace
 
 PrinterTarget printertarget(int port, const char* value) {
@@ -79,6 +111,25 @@ PrinterTarget printertarget(int port, const char* value) {
   return t;
 }
 
+std::string spoolerprogram(const std::string& command) {
+  const size_t first = command.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  size_t end = first;
+  while (end < command.size()) {
+    const char c = command[end];
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '_' || c == '+' || c == '-' || c == '/';
+    if (!plain) break;
+    ++end;
+  }
+  // The word must end the line or be followed by a blank or a separator
+  // of commands: "FOO=1 lp", "l'p'" and "lp$X" are the shell's to read.
+  if (end == first) return "";
+  if (end < command.size() && std::strchr(" \t;|&<>", command[end]) == nullptr) return "";
+  const std::string word = command.substr(first, end - first);
+  return shellword(word) ? "" : word;
+}
+
 uint8_t printerpcstatus(int lpstatus) {
   uint8_t s = 0;
   if (lpstatus & LP_PBUSY) s |= kPrinterNotBusy;  // the line is inverted
@@ -89,27 +140,43 @@ uint8_t printerpcstatus(int lpstatus) {
   return s;
 }
 
+void PrinterPorts::fail(Port& p, const std::string& why) {
+  p.failed = true;
+  p.why = why;
+}
+
 bool PrinterPorts::start(int port) {
   Port& p = ports_[port];
   if (p.started) return true;
-  const std::string var = "VELDRIX_LPT" + std::to_string(port + 1);
+  const std::string var = portvar(port);
   p.target = printertarget(port, std::getenv(var.c_str()));
   p.pending.clear();
   p.hasjob = false;
   switch (p.target.kind) {
     case PrinterTarget::none:
+      p.why = "no printer is set for LPT" + std::to_string(port + 1);
       return false;
     case PrinterTarget::device:
-      // O_APPEND matters only for a regular file standing in for a device.
+      // O_APPEND and O_CREAT matter only for a regular file standing in for
+      // a device: it is appended to, and made when it is not there yet.
       p.fd = open(p.target.text.c_str(),
-                  O_WRONLY | O_NONBLOCK | O_NOCTTY | O_APPEND | O_CLOEXEC);
+                  O_WRONLY | O_NONBLOCK | O_NOCTTY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+      if (p.fd < 0) p.why = p.target.text + ": " + std::strerror(errno);
       break;
-    case PrinterTarget::spooler:
+    case PrinterTarget::spooler: {
+      const std::string program = spoolerprogram(p.target.text);
+      if (!program.empty() && !runnable(program)) {
+        p.why = program + ": not found: install a print spooler or set " + var;
+        return false;
+      }
       p.fd = jobfile();
+      if (p.fd < 0) p.why = std::string("the print job cannot be stored: ") + std::strerror(errno);
       break;
+    }
   }
   if (p.fd < 0) return false;
   p.started = true;
+  p.why.clear();
   return true;
 }
 
@@ -134,7 +201,7 @@ bool PrinterPorts::devicewrite(Port& p, uint8_t byte) {
     const ssize_t n = write(p.fd, &byte, 1);
     if (n == 1) return true;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      p.failed = true;
+      fail(p, p.target.text + ": " + std::strerror(errno));
       return false;
     }
     const long left = msleft(deadline);
@@ -152,6 +219,7 @@ uint8_t PrinterPorts::init(int port) {
   Port& p = ports_[port];
   release(p);
   p.failed = false;
+  p.why.clear();
   return status(port);
 }
 
@@ -180,67 +248,64 @@ uint8_t PrinterPorts::status(int port) {
   return devicestatus(p);
 }
 
+std::string PrinterPorts::reason(int port) const {
+  if (port < 0 || port >= kPrinterPorts) return "no printer port LPT" + std::to_string(port + 1);
+  return ports_[port].why;
+}
+
+bool PrinterPorts::spools(int port) const {
+  if (port < 0 || port >= kPrinterPorts) return false;
+  const Port& p = ports_[port];
+  if (p.started) return p.target.kind == PrinterTarget::spooler;
+  return printertarget(port, std::getenv(portvar(port).c_str())).kind == PrinterTarget::spooler;
+}
+
 bool PrinterPorts::flushjob(Port& p) {
   const bool ok = writeall(p.fd, p.pending.data(), p.pending.size());
   p.pending.clear();
-  if (!ok) p.failed = true;
+  if (!ok) fail(p, std::string("the print job cannot be stored: ") + std::strerror(errno));
   return ok;
 }
 
-bool PrinterPorts::runjob(Port& p) {
-  if (lseek(p.fd, 0, SEEK_SET) != 0) return false;
-
-  posix_spawn_file_actions_t fa;
-  posix_spawnattr_t sa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawnattr_init(&sa);
-  posix_spawn_file_actions_adddup2(&fa, p.fd, STDIN_FILENO);
-  // The command must never write over the screen.
-  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
-  posix_spawn_file_actions_addclosefrom_np(&fa, STDERR_FILENO + 1);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD}) sigaddset(&defaults, sig);
-  posix_spawnattr_setsigmask(&sa, &none);
-  posix_spawnattr_setsigdefault(&sa, &defaults);
-  posix_spawnattr_setpgroup(&sa, 0);
-  posix_spawnattr_setflags(&sa, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                    POSIX_SPAWN_SETPGROUP);
-
-  char sh[] = "/bin/sh", dashc[] = "-c";
-  char* argv[] = {sh, dashc, p.target.text.data(), nullptr};
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, "/bin/sh", &fa, &sa, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  posix_spawnattr_destroy(&sa);
-  if (rc != 0) return false;
-
-  const auto deadline = Clock::now() + std::chrono::milliseconds(spoolms_);
-  int st = 0;
-  for (;;) {
-    const pid_t w = waitpid(pid, &st, WNOHANG);
-    if (w == pid) break;
-    if (w < 0 && errno != EINTR) return false;
-    if (msleft(deadline) <= 0) {
-      kill(-pid, SIGKILL);
-      while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-      }
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
+std::string PrinterPorts::runjob(int port) {
+  Port& p = ports_[port];
+  if (lseek(p.fd, 0, SEEK_SET) != 0)
+    return std::string("the print job cannot be read back: ") + std::strerror(errno);
+  const CommandResult r = commandrun({"/bin/sh", "-c", p.target.text}, p.fd, spoolms_);
+  if (r.ok()) return "";
+  // Named by its program when the line is one command ("lp ended with
+  // status 1"), else as the spooler.
+  const std::string program = spoolerprogram(p.target.text);
+  const bool one = p.target.text.find_first_of(";|&") == std::string::npos;
+  const std::string name = program.empty() || !one ? "the spooler" : program;
+  if (r.outcome == CommandResult::timedout) {
+    const int secs = (spoolms_ + 999) / 1000;
+    return name + " did not finish in " + std::to_string(secs) + (secs == 1 ? " second" : " seconds");
   }
-  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+  std::string why = commandreason(r, name);
+  // The shell's own word for a program it could not find, with the way out.
+  if (r.outcome == CommandResult::exited && r.code == 127 && why.size() >= 11 &&
+      why.compare(why.size() - 11, 11, ": not found") == 0)
+    why += ": install a print spooler or set " + portvar(port);
+  return why;
 }
 
-void PrinterPorts::close(int port) {
-  if (port < 0 || port >= kPrinterPorts) return;
+std::string PrinterPorts::close(int port) {
+  if (port < 0 || port >= kPrinterPorts) return "";
   Port& p = ports_[port];
-  if (p.started && p.target.kind == PrinterTarget::spooler && p.hasjob && !p.failed) {
-    if (!flushjob(p) || !runjob(p)) p.failed = true;
+  std::string why;
+  if (p.started && p.target.kind == PrinterTarget::spooler && p.hasjob) {
+    if (p.failed)
+      why = p.why;
+    else if (flushjob(p))
+      why = runjob(port);
+    else
+      why = p.why;
   }
   release(p);
+  p.failed = false;
+  p.why.clear();
+  return why;
 }
 
 void PrinterPorts::closeall() {

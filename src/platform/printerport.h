@@ -7,7 +7,8 @@
 //                              standard input when the job ends (close);
 //   any other value            a device path (a parallel port such as
 //                              /dev/usb/lp0 or /dev/lp0; a regular file also
-//                              serves, and is appended to);
+//                              serves: it is appended to, and made when it
+//                              does not exist yet);
 //   an empty value             no printer.
 // Unset, LPT1 is "|lp" (the system's default print queue) and LPT2 and LPT3
 // have no printer.
@@ -15,7 +16,8 @@
 // Every routine returns the PC printer status byte: kPrinterTimeout 0x01,
 // kPrinterIoError 0x08, kPrinterSelected 0x10, kPrinterOutOfPaper 0x20,
 // kPrinterNotBusy 0x80.  A printer ready to take bytes reports 0x90.  A
-// printer that cannot be reached reports kPrinterIoError.
+// printer that cannot be reached reports kPrinterIoError, and reason() then
+// says why in one line.
 #pragma once
 
 #include <array>
@@ -44,6 +46,13 @@ struct PrinterTarget {
 // dropped from the command.
 PrinterTarget printertarget(int port, const char* value);
 
+// The program a spooler command line starts: its first word, when that is
+// a plain word (letters, digits and "._+-/").  "" when the line starts
+// with anything a shell treats specially (a variable assignment, a quote,
+// a redirection) or with a word of the shell itself ("exec", "if", ...),
+// so that only the shell can tell.
+std::string spoolerprogram(const std::string& command);
+
 // The PC status byte for the status of a Linux parallel port (the
 // LPGETSTATUS value): its busy line (active low) gives not-busy, paper-out
 // and select pass through, its error line (active low) gives the I/O error.
@@ -59,8 +68,8 @@ class PrinterPorts {
   PrinterPorts& operator=(const PrinterPorts&) = delete;
 
   // Starts the port afresh: reads its variable again, drops any spooled
-  // job not yet handed over, clears a spooler failure, and (re)opens a
-  // device.  Returns the status as status() does.
+  // job not yet handed over, clears a failure, and (re)opens a device.
+  // Returns the status as status() does.
   uint8_t init(int port);
 
   // Sends one byte.  A device gets it at once, waiting at most wait_ms;
@@ -72,18 +81,32 @@ class PrinterPorts {
   uint8_t send(int port, uint8_t byte);
 
   // The status now.  A device: from its parallel-port status when it has
-  // one, else kPrinterReady; a spooler: kPrinterReady, or kPrinterIoError
-  // when its last job failed (until the next init).  kPrinterIoError for a
-  // port with no printer or a device that cannot be opened.
+  // one, else kPrinterReady; a spooler: kPrinterReady.  kPrinterIoError
+  // for a port with no printer, a device that cannot be opened (or made),
+  // a spooler whose program is not found on PATH (spoolerprogram), or a
+  // job that could not be stored, until the next init.
   uint8_t status(int port);
 
-  // Ends the current job.  A device is closed.  A spooler's job, when it
-  // holds any bytes, is run through "/bin/sh -c command" with the job on
-  // standard input and standard output and error on /dev/null; the call
-  // waits for the command (at most spool_ms, then it is killed).  A command
-  // that cannot be started, exits non-zero, dies or is killed makes
-  // status() report kPrinterIoError until the next init.
-  void close(int port);
+  // Why the last status was kPrinterIoError, in one line: "no printer is
+  // set for LPT2", "/dev/usb/lp0: Permission denied", "lp: not found:
+  // install a print spooler or set VELDRIX_LPT1", ...; "" when the status
+  // is not an I/O error.
+  std::string reason(int port) const;
+
+  // True when the port names a spooler (reads its variable when the port
+  // has not been started).
+  bool spools(int port) const;
+
+  // Ends the current job and leaves the port ready for the next one.  A
+  // device is closed.  A spooler's job, when it holds any bytes, is run
+  // through "/bin/sh -c command" with the job on standard input (see
+  // platform/command.h for the rest of its surroundings); the call waits
+  // for the command, at most spool_ms, then it is killed.  Returns "" when
+  // there was nothing to hand over or the command took the job (exit
+  // status 0); otherwise why not, in one line: the first line the command
+  // wrote to standard error ("lp: Error - no default destination
+  // available"), or its status, signal or time-out when it wrote none.
+  std::string close(int port);
 
   // Closes every device and drops every spooled job not handed over.
   void closeall();
@@ -96,13 +119,15 @@ class PrinterPorts {
     std::string pending;   // job bytes not yet in the job's file
     bool hasjob = false;   // the job holds at least one byte
     bool failed = false;   // a device or job failure, until init
+    std::string why;       // the reason of the failure
   };
   bool start(int port);
   void release(Port& p);
+  void fail(Port& p, const std::string& why);
   uint8_t devicestatus(const Port& p) const;
   bool devicewrite(Port& p, uint8_t byte);
   bool flushjob(Port& p);
-  bool runjob(Port& p);
+  std::string runjob(int port);
 
   int waitms_, spoolms_;
   std::array<Port, kPrinterPorts> ports_;

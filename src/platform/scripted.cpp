@@ -150,6 +150,59 @@ uint8_t ScriptedPlatform::printerstatus(int port) {
   return it == printerstatus_.end() ? (kPrinterSelected | kPrinterNotBusy) : it->second;
 }
 
+std::string ScriptedPlatform::printerclose(int port) {
+  ++printercloses_[port];
+  const std::string& all = printer_[port];
+  const size_t from = jobstart_[port];
+  jobs_[port].push_back(all.substr(from < all.size() ? from : all.size()));
+  jobstart_[port] = all.size();
+  return jobresult_[port];
+}
+
+void ScriptedPlatform::scriptcommand(const CommandResult& result, double seconds) {
+  scripts_.push_back(Scripted{result, seconds});
+}
+
+bool ScriptedPlatform::commandstart(const std::vector<std::string>& argv, CommandResult& r) {
+  if (running_) {
+    CommandResult ignored;
+    commandstop(CommandResult::stopped, ignored);
+  }
+  commands_.push_back(argv);
+  current_ = Scripted{};
+  current_.result.outcome = CommandResult::exited;
+  if (!scripts_.empty()) {
+    current_ = scripts_.front();
+    scripts_.pop_front();
+  }
+  if (current_.result.outcome == CommandResult::notrun) {
+    r = current_.result;
+    return false;
+  }
+  running_ = true;
+  commanddue_ = clocksecs() + current_.seconds;
+  return true;
+}
+
+bool ScriptedPlatform::commandended(CommandResult& r) {
+  if (!running_) {
+    r = CommandResult{};
+    return true;
+  }
+  if (clocksecs() < commanddue_) return false;
+  running_ = false;
+  r = current_.result;
+  return true;
+}
+
+void ScriptedPlatform::commandstop(CommandResult::Outcome why, CommandResult& r) {
+  if (!running_) return;
+  running_ = false;
+  ++stops_;
+  r = CommandResult{};
+  r.outcome = why;
+}
+
 const char* ScriptedPlatform::envvar(const char* name) {
   auto it = env_.find(name);
   return it == env_.end() ? nullptr : it->second.c_str();

@@ -60,6 +60,16 @@ class ScriptedPlatform : public Platform {
   void setvideo(int mode) { mode_ = mode; }
   void setprinterstatus(int port, uint8_t status) { printerstatus_[port] = status; }
   void setserialstatus(int port, uint16_t status) { serialstatus_[port] = status; }
+  // The printer of port takes whole jobs (printerspools) when spools is set.
+  void setprinterspools(int port, bool spools) { spools_[port] = spools; }
+  // What printerclose of port returns for every job from now on ("" = it
+  // went out).
+  void setprinterjobresult(int port, const std::string& reason) { jobresult_[port] = reason; }
+  // What printerreason of port returns.
+  void setprinterreason(int port, const std::string& reason) { reason_[port] = reason; }
+  // The next command started gets result after seconds of fake time (an
+  // outcome of notrun: commandstart refuses it at once).  Queued in order.
+  void scriptcommand(const CommandResult& result, double seconds = 0);
   // Called (if set) when the key queue runs dry, before ScriptEnd is thrown;
   // it may queue more keys.
   void setonempty(void (*fn)(ScriptedPlatform&)) { onempty_ = fn; }
@@ -87,6 +97,13 @@ class ScriptedPlatform : public Platform {
   const std::string& out() const { return out_; }  // standard output
   const std::string& serialbytes(int port) { return serial_[port]; }
   const std::string& printerbytes(int port) { return printer_[port]; }
+  // The jobs ended by printerclose so far, each the bytes sent since the
+  // close before (empty jobs included).
+  const std::vector<std::string>& printerjobs(int port) { return jobs_[port]; }
+  // Every command started (or refused), its argument vector.
+  const std::vector<std::vector<std::string>>& commands() const { return commands_; }
+  // How many commands were stopped before their end.
+  int commandstops() const { return stops_; }
   int presents() const { return presents_; }
   // How many times repaintall was called.
   int repaints() const { return repaints_; }
@@ -119,7 +136,12 @@ class ScriptedPlatform : public Platform {
   uint8_t printerinit(int port) override;
   uint8_t printersend(int port, uint8_t byte) override;
   uint8_t printerstatus(int port) override;
-  void printerclose(int port) override { ++printercloses_[port]; }
+  std::string printerclose(int port) override;
+  bool printerspools(int port) override { return spools_[port]; }
+  std::string printerreason(int port) override { return reason_[port]; }
+  bool commandstart(const std::vector<std::string>& argv, CommandResult& r) override;
+  bool commandended(CommandResult& r) override;
+  void commandstop(CommandResult::Outcome why, CommandResult& r) override;
   uint64_t freebytes() override { return free_; }
   bool stdinisconsole() override { return console_; }
   const char* envvar(const char* name) override;
@@ -162,6 +184,21 @@ class ScriptedPlatform : public Platform {
   std::map<int, uint16_t> serialstatus_;
   std::map<int, std::string> serial_;
   std::map<int, std::string> printer_;
+  std::map<int, size_t> jobstart_;  // where in printer_ the open job began
+  std::map<int, std::vector<std::string>> jobs_;
+  std::map<int, bool> spools_;
+  std::map<int, std::string> jobresult_;
+  std::map<int, std::string> reason_;
+  struct Scripted {
+    CommandResult result;
+    double seconds = 0;
+  };
+  std::deque<Scripted> scripts_;
+  std::vector<std::vector<std::string>> commands_;
+  bool running_ = false;
+  Scripted current_;
+  double commanddue_ = 0;  // clock second the running command ends
+  int stops_ = 0;
   std::string out_;
   void (*onempty_)(ScriptedPlatform&) = nullptr;
 };

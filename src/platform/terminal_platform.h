@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command.h"
 #include "platform/platform.h"
 #include "platform/printerport.h"
 #include "platform/serialline.h"
@@ -54,7 +55,12 @@ class TerminalPlatform : public Platform {
   uint8_t printerinit(int port) override;
   uint8_t printersend(int port, uint8_t byte) override;
   uint8_t printerstatus(int port) override;
-  void printerclose(int port) override;
+  std::string printerclose(int port) override;
+  bool printerspools(int port) override;
+  std::string printerreason(int port) override;
+  bool commandstart(const std::vector<std::string>& argv, CommandResult& r) override;
+  bool commandended(CommandResult& r) override;
+  void commandstop(CommandResult::Outcome why, CommandResult& r) override;
   uint64_t freebytes() override;
   bool stdinisconsole() override;
   const char* envvar(const char* name) override;
@@ -92,8 +98,9 @@ class TerminalPlatform : public Platform {
   void dropsequence(int introducer);
   [[noreturn]] void endsession();
 
-  // --- serial and printer ports (terminal_ports.cpp) ---
-  // Closes the serial lines and printers; at the end of a run.
+  // --- serial and printer ports, commands (terminal_ports.cpp) ---
+  // Closes the serial lines and printers and stops a command; at the end
+  // of a run.
   void closeports();
 
   screen* screen_ = nullptr;
@@ -130,6 +137,7 @@ class TerminalPlatform : public Platform {
 
   SerialLines serial_;
   PrinterPorts printers_;
+  CommandProcess command_;
 };
 
 }  // namespace vx

@@ -23,6 +23,7 @@ void emitreset() {
   output = OutputState{};
   emitprinter = 0;
   reporttitle = "";
+  emitclockms = nullptr;
 }
 
 void emitseteol(const char* s) {
@@ -62,6 +63,7 @@ void emitopen(EmitHeading heading, int width, int formlen, int pagelen) {
   output.pageno = 1;
   output.needheading = 1;
   output.pageshown = 0;
+  output.lastpollms = -1;  // a key typed ahead stops the report at once
   if (output.toscreen) {
     output.formlen = output.pagelen = 20;
     output.width = static_cast<int16_t>(width < 80 ? width : 80);
@@ -84,13 +86,12 @@ void emitclose() {
   emitcaptureclose();
   if (output.printerjob) {
     output.printerjob = 0;
-    // The end of the job: a spooler gets it now and says afterwards, in the
-    // status, whether it took it.
-    platform().printerclose(emitprinter);
-    if (platform().printerstatus(emitprinter) & kPrinterIoError) {
+    // The end of the job: a spooler gets it now and says whether it took it.
+    const std::string why = platform().printerclose(emitprinter);
+    if (!why.empty()) {
       errnum = ERR_IO;
       ttyerror();
-      ttyprintf(colour(COL_LRED), "printer error - %s", errtext());
+      ttyprintf(colour(COL_LRED), "printer error - %s", why.c_str());
     }
   }
   output.open = 0;

@@ -7,6 +7,7 @@
 // assembled, the formatting buffer and the copy of a pending line kept while
 // the heading runs are fixed arrays (and so is the capture file's write
 // buffer, emitdevice.cpp).
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -182,11 +183,29 @@ void emitflush() {
   if (output.destination == DEST_CAPTURE) emitcaptureflush();
 }
 
+int64_t (*emitclockms)() = nullptr;
+
+int64_t emitnowms() {
+  if (emitclockms != nullptr) return emitclockms();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 int emitstopcheck() {
+  if (!ttyscreen.isconsole) return 0;
+  if (ttyabort) return 1;
+  // A poll of the keyboard is a system call; a report of many companies
+  // makes several checks for each, so most of them only count.
+  const int64_t now = emitnowms();
+  if (output.lastpollms >= 0 && ++output.checkssincepoll < kStopPollChecks &&
+      now - output.lastpollms < kStopPollMs)
+    return 0;
+  output.lastpollms = now;
+  output.checkssincepoll = 0;
+  if (!platform().keywaiting()) return 0;
   // Space there waits for the operator: what was printed is in the file
   // by then.
-  if (output.destination == DEST_CAPTURE && ttyscreen.isconsole && platform().keywaiting())
-    emitflush();
+  if (output.destination == DEST_CAPTURE) emitflush();
   return ttystopcheck();
 }
 

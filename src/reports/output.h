@@ -77,6 +77,10 @@ struct OutputState {
   uint8_t caplast = 0;
   uint8_t printerjob = 0;           // the printer was opened: a job to end
   int16_t failure = 0;              // error number of a failure in this report, 0 none
+  // The keyboard poll of emitstopcheck: engine clock (ms) of the last one,
+  // -1 for none yet in this report, and the checks made since.
+  int64_t lastpollms = -1;
+  int16_t checkssincepoll = 0;
 };
 extern OutputState output;
 
@@ -161,8 +165,19 @@ void emitneed(int n);
 // it acts on its copy having gone out (a letter logged).
 void emitflush();
 // ttystopcheck for output loops: when a key is waiting (Space pauses
-// there) the capture file's buffered lines are written out first.
+// there) the capture file's buffered lines are written out first.  The
+// keyboard itself is asked only at the first check of a report, then once
+// kStopPollChecks checks or kStopPollMs of the engine clock have gone by,
+// whichever comes first; between those it costs no system call.  A stop
+// already taken (ttyabort) is reported at every check.
 int emitstopcheck();
+constexpr int kStopPollChecks = 64;
+constexpr int64_t kStopPollMs = 50;
+// The engine's clock in milliseconds: emitclockms when a test installed
+// one, else the machine's steady clock (which the C library reads without a
+// system call).
+int64_t emitnowms();
+extern int64_t (*emitclockms)();
 // The page number while output is open, else 0.
 int emitpageno();
 // 80 "-", then the end of the line.

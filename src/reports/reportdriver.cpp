@@ -1,7 +1,6 @@
 // The report driver: one walk over the company database in the order of its
 // current index, one company at a time in curcompany, so memory does not
 // grow with the database.
-#include <chrono>
 #include <cstdio>
 
 #include "company/companydb.h"
@@ -21,7 +20,7 @@
 namespace vx {
 
 ReportOps report;
-int16_t printedcount = 0;
+int32_t printedcount = 0;
 int64_t (*reportclockms)() = nullptr;
 
 namespace {
@@ -31,22 +30,21 @@ int64_t lastprogress = -1;  // clock of the last progress note, -1 none yet
 int notlogged = 0;          // letters the database refused to log this run
 int notloggederr = 0;       // the error number of the last such refusal
 
-int64_t nowms() {
-  if (reportclockms != nullptr) return reportclockms();
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t nowms() { return reportclockms != nullptr ? reportclockms() : emitnowms(); }
 
-// Row 23 while the output goes to paper or a file: the count so far, at
-// most four times a second.
+// Takes the walk to the display at most four times a second: the company
+// on row 24 and, while the output goes to paper or a file, the count so
+// far on row 23.  Between those the screen changes only in its image, so a
+// fast report does not pay for a terminal write per company.
 void progress() {
-  if (output.toscreen || !output.open) return;
   const int64_t now = nowms();
   if (lastprogress >= 0 && now - lastprogress < kProgressEveryMs) return;
   lastprogress = now;
-  char text[48];
-  std::snprintf(text, sizeof text, "companies printed so far:  %d", static_cast<int>(printedcount));
-  ttymsg23(colour(COL_LCYAN), text);
+  if (!output.toscreen && output.open) {
+    char text[48];
+    std::snprintf(text, sizeof text, "companies printed so far:  %d", static_cast<int>(printedcount));
+    ttymsg23(colour(COL_LCYAN), text);
+  }
   ttyrefresh();
 }
 
@@ -87,7 +85,6 @@ void reportdriver() {
     ttyline(24);
     ttyclreol(colour(COL_LRED));
     ttyputs(colour(COL_LRED), slottext(curcompany.name).c_str());
-    ttyrefresh();
     if (selected()) {
       if (report.line != nullptr) report.line();
       // A letter is logged only when its copy went out whole: not after the
@@ -97,13 +94,13 @@ void reportdriver() {
         if (output.open && !ttyabort) logletter();
       }
       ++printedcount;
-      progress();
       if (output.destination == DEST_PRINTER && selection.pause == 1) {
         ttymsg23(colour(COL_LCYAN), "Press any key for next form, ESC to stop: ");
         ttywait("c_between");
         if (ttyabort) break;
       }
     }
+    progress();
     if (btNext(dbhandle, &curcompany) != 1 || btStatus() == BT_AT_LAST) break;
   }
   if (report.trailer != nullptr) report.trailer();

@@ -24,8 +24,10 @@ struct ReportOps {
 extern ReportOps report;
 
 // Companies printed by the running report.  A line operation that prints
-// nothing for a company takes its count back (printedcount - 1).
-extern int16_t printedcount;
+// nothing for a company takes its count back (printedcount - 1).  Wider
+// than 16 bits, so a database of more than 32,767 companies is counted
+// right in the trailer and on row 23.
+extern int32_t printedcount;
 
 // The reports state back to start-up (for tests): no report, count 0, the
 // progress note's clock forgotten.
@@ -42,10 +44,12 @@ void reportsmenu();
 // "Press any key to continue: " on row 23.  An empty database returns at
 // once with nothing shown.  With a letter-log text, each company whose
 // copy went to the printer or a capture file gets a sent letter (logletter)
-// after it, unless the output failed or was stopped during it.  While the output goes to the printer or a
-// capture file, row 23 tells how many companies were printed so far,
-// renewed at most four times a second.  Companies are read one at a time
-// into curcompany.
+// after it, unless the output failed or was stopped during it.  Row 24
+// names the company being looked at; while the output goes to the printer
+// or a capture file, row 23 tells how many companies were printed so far.
+// Both reach the display at most four times a second (the first time once
+// the first company is done); in between only the screen image changes.  Companies are read
+// one at a time into curcompany.
 void reportdriver();
 
 // Adds the letter-log entry for curcompany: its letters move down one

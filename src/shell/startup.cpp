@@ -14,6 +14,7 @@
 #include "console/screen.h"
 #include "dates/dates.h"
 #include "help/help.h"
+#include "pages/search.h"
 #include "phone/phone.h"
 #include "params/params.h"
 #include "platform/platform.h"
@@ -47,16 +48,18 @@ void statusline() {
 }
 
 // The hot keys that belong to the layers above the console: help, the
-// information window and the dialer (which acts only on the company pages).
+// information window, the dialer and the search (which act only on the
+// company pages).
 void installhotkeys() {
   ttysethotkey(KEY_HELP, helphotkey);
   // The headers of the last sync are made durable once the user is idle:
   // at the first wait for a key that finds none waiting.
   ttysetidle(settleidle, 0);
   ttysethotkey(KEY_INFO, infokey);
-  ttysethotkey(KEY_DIAL1, dial);
-  ttysethotkey(KEY_DIAL2, dial);
-  ttysethotkey(KEY_INCALL, dial);
+  ttysethotkey(KEY_DIAL1, pagedial);
+  ttysethotkey(KEY_DIAL2, pagedial);
+  ttysethotkey(KEY_INCALL, pagedial);
+  ttysethotkey(KEY_SEARCH, searchkey);
 }
 
 }  // namespace

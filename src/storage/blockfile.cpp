@@ -613,3 +613,30 @@ void bfAbandonAll() {
 }
 
 }  // namespace vx
+
+namespace vx {
+
+int64_t bfReadRun(int file, uint32_t first, uint32_t count, void* buf) {
+  BlockFile* f = bfEntry(file);
+  if (f == nullptr || first < 1 || first > f->maxblock) return f == nullptr ? -1 : 0;
+  if (count > f->maxblock - first + 1) count = f->maxblock - first + 1;
+  const size_t bs = size_t(f->blocksize);
+  uint8_t* out = static_cast<uint8_t*>(buf);
+  // What the file holds of the run, in one read; blocks only the journal's
+  // pending images hold yet lie past its end.
+  uint64_t infile = f->ondisk >= first ? std::min<uint64_t>(count, f->ondisk - first + 1) : 0;
+  size_t got = 0;
+  if (infile > 0) {
+    long r = filesys().readat(f->fd, blockoffset(*f, first), out, size_t(infile) * bs);
+    if (r != long(infile * bs)) return -1;
+    got = size_t(r);
+  }
+  std::memset(out + got, 0, size_t(count) * bs - got);
+  if (f->journal >= 0) {
+    for (auto it = f->pending.lower_bound(first); it != f->pending.end() && it->first < first + count; ++it)
+      std::memcpy(out + size_t(it->first - first) * bs, it->second.img.data(), bs);
+  }
+  return count;
+}
+
+}  // namespace vx

@@ -213,6 +213,16 @@ int bfFree(int file, uint32_t n);
 int bfRead(int file, uint32_t n, void* buf);
 int bfWrite(int file, uint32_t n, const void* buf);
 
+// Reads up to count blocks from block first on into buf, with one read of
+// the file for all of them, as bfRead would give each (a journaled file's
+// pending images included; the copies of index blocks are not looked at,
+// since they hold what the file holds).  The run is cut at the last block
+// the file may hold.  Returns the number of blocks read; 0 when first is
+// beyond that block or 0; -1 for a bad file number or a failed or short
+// read (errnum set by the file layer).
+// REQUIRES: buf holds count blocks.
+int64_t bfReadRun(int file, uint32_t first, uint32_t count, void* buf);
+
 // bfWrite of a record block whose bytes in the file are `old`: only the
 // bytes from the first to the last that differ are written, so a change
 // of a few fields dirties the pages they lie in rather than the whole

@@ -75,7 +75,18 @@ std::string walkfree(int file, uint32_t lowest, std::set<uint32_t>* free) {
   return "";
 }
 
+// Counts the steps of one check and passes them on to its watcher now and
+// then (every 1024 steps, and at the end).
+struct Steps {
+  const CheckProgress* watcher = nullptr;
+  uint64_t done = 0, total = 0;
+  void step() {
+    if (++done % 1024 == 0 && watcher != nullptr && *watcher) (*watcher)(done, total);
+  }
+};
+
 struct TreeWalk {
+  Steps* steps = nullptr;
   int file;
   BlockFile* f;
   int k, cmplen;
@@ -98,6 +109,7 @@ struct TreeWalk {
     if (depth > kMaxDepth) return fmt("tree deeper than %ld levels", kMaxDepth);
     if (free->count(n)) return fmt("node %ld is on the free chain", n);
     if (!seen.insert(n).second) return fmt("node %ld is reached twice", n);
+    if (steps != nullptr) steps->step();
     const uint8_t* p = pageGet(file, n);
     if (p == nullptr) return fmt("node %ld cannot be read", n);
     std::vector<uint8_t> node(p, p + f->blocksize);
@@ -135,13 +147,14 @@ struct TreeWalk {
   }
 };
 
-std::string checkindex(int file, std::vector<Entry>* entries) {
+std::string checkindex(int file, std::vector<Entry>* entries, Steps* steps) {
   BlockFile* f = bfEntry(file);
   if (f == nullptr) return "file not open";
   std::set<uint32_t> free;
   std::string e = walkfree(file, 1, &free);
   if (!e.empty()) return e;
   TreeWalk w;
+  w.steps = steps;
   w.file = file;
   w.f = f;
   w.k = f->keylen;
@@ -167,7 +180,7 @@ std::string checkindex(int file, std::vector<Entry>* entries) {
 
 }  // namespace
 
-std::string btCheck(DbHandle h) {
+std::string btCheck(DbHandle h, const CheckProgress& progress) {
   Database* db = btEntry(h);
   if (db == nullptr) return "bad handle";
   BlockFile* rf = bfEntry(db->recfile);
@@ -195,9 +208,15 @@ std::string btCheck(DbHandle h) {
     if (defs[i].offset != db->defs[i].offset || defs[i].length != db->defs[i].length)
       return fmt("record file: description of index %ld differs", i);
 
+  Steps steps;
+  steps.watcher = &progress;
+  steps.total = blocks - 1;  // block 1 is the description record
+  for (int i = 0; i < db->n; i++)
+    if (BlockFile* ix = bfEntry(db->ixfile[i])) steps.total += ix->inuse;
   std::vector<std::vector<Entry>> expect(size_t(db->n));
   std::vector<uint8_t> rec(static_cast<size_t>(db->reclen));
   for (uint32_t r = 2; r <= blocks; r++) {
+    steps.step();
     if (free.count(r)) continue;
     if (bfRead(db->recfile, r, rec.data()) == 0) return fmt("record %ld cannot be read", r);
     for (int i = 0; i < db->n; i++)
@@ -205,7 +224,7 @@ std::string btCheck(DbHandle h) {
   }
   for (int i = 0; i < db->n; i++) {
     std::vector<Entry> got;
-    e = checkindex(db->ixfile[i], &got);
+    e = checkindex(db->ixfile[i], &got, &steps);
     if (!e.empty()) return fmt("index %ld: ", i) + e;
     std::vector<Entry>& want = expect[size_t(i)];
     std::sort(got.begin(), got.end());
@@ -217,6 +236,7 @@ std::string btCheck(DbHandle h) {
       return fmt("index %ld: key of record %ld is missing", i, want[j].rec);
     }
   }
+  if (progress) progress(steps.done, steps.total);
   return "";
 }
 

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vx {
@@ -260,6 +261,10 @@ int btDropInx(DbHandle h, int i);
 // nothing else there.  Changes nothing (cached nodes may be written out to
 // make room); the current record and the cursors are kept.
 // Returns "" when all is well, else a line describing the first problem.
-std::string btCheck(DbHandle h);
+// progress, when given, is called now and then with the steps done so far
+// and the steps in all (a step is a record read or an index node visited),
+// so a long check can say how far it has come.
+using CheckProgress = std::function<void(uint64_t done, uint64_t total)>;
+std::string btCheck(DbHandle h, const CheckProgress& progress = {});
 
 }  // namespace vx

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/tempdir.h"
 #include "platform/scripted.h"
 #include "storage/database.h"
 
@@ -131,9 +132,8 @@ class CompanyDb : public ::testing::Test {
  protected:
   void SetUp() override {
     setplatform(&plat_);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxrecXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ASSERT_NO_FATAL_FAILURE(tmp_.make("vxrec"));
+    dir_ = tmp_.path();
     base_ = (dir_ / "veldrix").string();
     ASSERT_EQ(companycreate(base_.c_str()), 1);
     h_ = btOpen(base_.c_str());
@@ -141,7 +141,7 @@ class CompanyDb : public ::testing::Test {
   }
   void TearDown() override {
     if (h_ > 0) btClose(h_);
-    std::filesystem::remove_all(dir_);
+    tmp_.remove();
   }
   static CompanyRecord company(const char* name, const char* product, const char* sic) {
     CompanyRecord r;
@@ -152,6 +152,7 @@ class CompanyDb : public ::testing::Test {
     return r;
   }
   ScriptedPlatform plat_;
+  vxtest::TempDir tmp_;
   std::filesystem::path dir_;
   std::string base_;
   DbHandle h_ = 0;

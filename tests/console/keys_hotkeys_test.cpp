@@ -60,6 +60,7 @@ TEST_P(DialKeyTest, HandlerGetsItsArgument) {
   ASSERT_TRUE(ttysethotkey(KEY_DIAL1, dialhandler));
   ASSERT_TRUE(ttysethotkey(KEY_DIAL2, dialhandler));
   ASSERT_TRUE(ttysethotkey(KEY_INCALL, dialhandler));
+  ASSERT_TRUE(ttysethotkey(KEY_SEARCH, dialhandler));
   sp.ext(tc.scan);
   sp.type("a");
   EXPECT_EQ(ttygetkey(), 'a');
@@ -69,12 +70,12 @@ TEST_P(DialKeyTest, HandlerGetsItsArgument) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, DialKeyTest,
                          ::testing::Values(DialCase{"F3", 61, 0}, DialCase{"F4", 62, 1},
-                                           DialCase{"F9", 67, 2}),
+                                           DialCase{"F9", 67, 2}, DialCase{"F7", 65, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HotKeyTest, EmptySlotsDoNothingAndAreNotReturned) {
   open();
-  for (uint8_t scan : {59, 61, 62, 67, 68}) sp.ext(scan);
+  for (uint8_t scan : {59, 61, 62, 65, 67, 68}) sp.ext(scan);
   sp.type("x");
   const int presents = sp.presents();
   EXPECT_EQ(ttygetkey(), 'x');
@@ -140,7 +141,7 @@ TEST_F(HotKeyTest, F2SavesTheScreenAndReadsOn) {
 }
 
 TEST_F(HotKeyTest, OnlyTheUpperLayersSlotsCanBeSet) {
-  for (int code : {KEY_REDRAW, KEY_SAVE, 0, -8, int{'a'}})
+  for (int code : {KEY_REDRAW, KEY_SAVE, 0, -9, int{'a'}})
     EXPECT_FALSE(ttysethotkey(code, dialhandler)) << code;
   // Emptying a slot works.
   open();

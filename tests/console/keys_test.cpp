@@ -22,6 +22,7 @@ const KeyCase kKeyCases[] = {
     {"F3", 0, 61, KEY_DIAL1},
     {"F4", 0, 62, KEY_DIAL2},
     {"F9", 0, 67, KEY_INCALL},
+    {"F7", 0, 65, KEY_SEARCH},
     {"F10", 0, 68, KEY_INFO},
     {"Tab", 9, 15, KEY_ESC},
     {"Esc", 27, 1, KEY_ESC},

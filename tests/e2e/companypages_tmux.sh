@@ -19,15 +19,6 @@ sock="vxpages$$"
 session=vx
 trap cleanup EXIT INT TERM
 
-# Starts the program in the installation and goes past the intro to the
-# main menu.  Each start gets a server of its own (launch, in tmuxlib.sh).
-start() {
-  launch "$work/db"
-  waitfor "Press any key to continue, F1 for a short tutorial -" 40
-  key Space
-  waitfor "MAIN MENU"
-}
-
 # Leaves the company pages and the program; the exit must be orderly.
 leave() {
   key Escape
@@ -58,7 +49,7 @@ addcompany() {
 
 "$admin" init "$work/db" >/dev/null || fail "veldrix-admin init"
 
-start
+start "$work/db"
 answer 1
 waitfor "COMPANY MENU"
 waitfor "Key (Add):"
@@ -125,7 +116,7 @@ waitrow 24 "SYNC"
 leave
 
 # A new run: the two companies that remain, as saved.
-start
+start "$work/db"
 waitfor "2 records"
 answer 1
 waitrow 3 "INDEX: (name) - Acme Tools"

@@ -31,11 +31,7 @@ count=$(wc -l <"$work/want.txt")
 [ "$count" -ge 2 ] || fail "the demo has $count companies with code A"
 today=$(date +"%d %b %y")
 
-launch "$work/demo"
-
-waitfor "Press any key to continue, F1 for a short tutorial -" 40
-key Space
-waitfor "MAIN MENU"
+start "$work/demo"
 
 # Main menu 2: a capture file, then item 7.
 answer 2

@@ -20,12 +20,10 @@ sock="vxhist$$"
 session=vx
 trap cleanup EXIT INT TERM
 
-# Each start gets a server of its own (launch, in tmuxlib.sh).
-start() {
-  launch "$work/demo"
-  waitfor "Press any key to continue, F1 for a short tutorial -" 40
-  key Space
-  waitfor "MAIN MENU"
+# Starts the program on the demonstration installation (a server of its
+# own each time, see launch) and opens the first company.
+browse() {
+  start "$work/demo"
   answer 1
   waitrow 3 "INDEX: (name) - Alder Creek Tool Co"
 }
@@ -49,7 +47,7 @@ attrscreen() { tm capture-pane -e -p -t "$session"; }
 today=$(date +"%d %b %y")
 nextmonth=$(date -d "$(date +%Y-%m-15) +1 month" +%B | tr '[:lower:]' '[:upper:]')
 
-start
+browse
 
 # Contacts: the demo's first company has three; entry 3 is empty.  Its
 # memo and comment are closed until a date is typed.
@@ -124,7 +122,7 @@ grep -q "tmux visit" "$work/demo/veldrix.dt" || fail "contact not in the record 
 grep -q "tmux letter" "$work/demo/veldrix.dt" || fail "letter not in the record file"
 
 # A new run shows them as saved.
-start
+browse
 answer c
 waitfor "tmux visit  seen on a terminal"
 answer l

@@ -24,14 +24,6 @@ sock="vxidle$$"
 session=vx
 trap cleanup EXIT INT TERM
 
-# Starts the program in a server of its own (launch, in tmuxlib.sh).
-start() {
-  launch "$work/db"
-  waitfor "Press any key to continue, F1 for a short tutorial -" 40
-  key Space
-  waitfor "MAIN MENU"
-}
-
 # Adds a company from the header page; row 24 then says ADDED.
 addcompany() {
   answer a
@@ -47,13 +39,6 @@ addcompany() {
   waitrow 24 "ADDED"
 }
 
-# The program's process under the pane's shell.
-programpid() {
-  shell=$(tm display-message -p -t "$session" '#{pane_pid}')
-  pid=$(pgrep -P "$shell" -x veldrix)
-  [ -n "$pid" ] || fail "no program process under the pane's shell $shell"
-}
-
 # What the quiet flush leaves: the company in the record file, no file
 # marked, and nothing in the journal to write again.
 settled() {
@@ -63,7 +48,7 @@ settled() {
 
 "$admin" init "$work/db" >/dev/null || fail "veldrix-admin init"
 
-start
+start "$work/db"
 answer 1
 waitfor "Key (Add):"
 addcompany "Idle Hours Ltd" 3545 Widgets
@@ -89,7 +74,7 @@ kill -9 "$pid"
 waitfor "exit status 137" 10
 
 # The next start is not refused and finds the company.
-start
+start "$work/db"
 waitfor "1 records"
 answer 1
 waitrow 3 "INDEX: (name) - Idle Hours Ltd"
@@ -107,7 +92,7 @@ waitfor "exit status 137" 10
 
 # The next start opens without a word about the files, as of the last
 # flush: the first company only.
-start
+start "$work/db"
 waitfor "1 records"
 answer 1
 waitrow 3 "INDEX: (name) - Idle Hours Ltd"

@@ -29,12 +29,6 @@ trap cleanup EXIT INT TERM
 
 toosmall="screen must be at least 80 by 25 (it is 80 by 24): enlarge the window"
 
-# Starts the program in a window of $1 columns by $2 rows on a server of
-# its own (a new session on a server still shutting down can fail).
-start() {
-  launch "$work/db" "$1" "$2"
-}
-
 # The title's date at the end of row 1, e.g. "TUESDAY 22 DEC 26".
 titledate() { row 1 | sed 's/.*  //'; }
 
@@ -50,7 +44,7 @@ changedate() {
 "$admin" init "$work/db" >/dev/null || fail "veldrix-admin init"
 
 # --- an 80x24 window ---
-start 80 24
+launch "$work/db" 80 24
 intro_or_refused() { shows "VELDRIX Version 1.0 - 23 Jan 88" || shows "exit status"; }
 poll 200 intro_or_refused || fail "neither the intro nor a refusal"
 if shows "exit status"; then
@@ -64,7 +58,7 @@ else
 fi
 
 # --- one key during the typeout ---
-start 80 25
+launch "$work/db" 80 25
 waitfor "VELDRIX Version 1.0 - 23 Jan 88" 40
 # The contact block takes under 5 seconds to type out; the key goes while
 # its heading is still being typed, and the menu follows well before the

@@ -20,14 +20,6 @@ sock="vxpar$$"
 session=vx
 trap cleanup EXIT INT TERM
 
-start() {
-  launch "$work/db"
-  waitfor "Press any key to continue, F1 for a short tutorial -" 40
-  key Space
-  waitfor "MAIN MENU"
-  waitfor "option:"
-}
-
 # Row $1 as the terminal shows it, with its escape codes.
 rawrow() { tm capture-pane -e -p -t "$session" | sed -n "${1}p"; }
 # An escape code that sets a colour other than black, grey or white, as
@@ -44,7 +36,8 @@ monoscreen() {
 "$admin" init "$work/db" >/dev/null || fail "veldrix-admin init"
 
 # --- the system page ---
-start
+start "$work/db"
+waitfor "option:"
 poll 50 colourbar || fail "the key bar starts in colour: $(rawrow 25 | od -c | head -5)"
 tm capture-pane -e -p -t "$session" | grep -E -q "$colourcode" || fail "the menu starts in colour"
 answer 6
@@ -81,7 +74,8 @@ answer y
 waitfor "exit status 0"
 
 # --- after a restart ---
-start
+start "$work/db"
+waitfor "option:"
 poll 50 monoscreen || fail "monochrome from the start"
 answer 6
 waitfor "MISCELLANEOUS MENU"

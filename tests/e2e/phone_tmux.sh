@@ -20,10 +20,7 @@ trap cleanup EXIT INT TERM
 
 "$admin" init "$work/db" >/dev/null || fail "veldrix-admin init"
 
-launch "$work/db"
-waitfor "Press any key to continue, F1 for a short tutorial -" 40
-key Space
-waitfor "MAIN MENU"
+start "$work/db"
 
 # At the main menu the telephone keys only ring the bell.
 key F9
@@ -80,10 +77,7 @@ screen | grep -q "^exit status 0$" || fail "exit status 0"
 "$admin" check "$work/db" >/dev/null || fail "veldrix-admin check after the run"
 "$admin" export --csv "$work/db" > "$work/export.csv" || fail "veldrix-admin export"
 # The value of a column of the one company, by its name in the header row.
-column() {
-  awk -F, -v name="$1" 'NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/[\r"]/, "", h); if (h == name) c = i } }
-                        NR == 2 { v = $c; gsub(/[\r"]/, "", v); print v }' "$work/export.csv"
-}
+column() { csvcolumn "$work/export.csv" "$1"; }
 [ "$(column name)" = "Acme Tools" ] || fail "exported name: $(column name)"
 [ "$(column call1_message)" = "asked for prices" ] || fail "exported message: $(column call1_message)"
 [ "$(column call1_status)" = i ] || fail "exported status: $(column call1_status)"

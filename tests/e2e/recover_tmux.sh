@@ -30,15 +30,6 @@ sock="vxrecover$$"
 session=vx
 trap cleanup EXIT INT TERM
 
-# Starts the program in folder $1 in a server of its own and goes past the
-# intro.
-start() {
-  launch "$1"
-  waitfor "Press any key to continue, F1 for a short tutorial -" 40
-  key Space
-  waitfor "MAIN MENU"
-}
-
 # Types a company on the header page up to the question whether to add it.
 typecompany() {
   answer a
@@ -58,13 +49,6 @@ addcompany() {
   answer y
   waitrow 3 "INDEX: (name) - $1"
   waitrow 24 "$4"
-}
-
-# The program's process under the pane's shell.
-programpid() {
-  shell=$(tm display-message -p -t "$session" '#{pane_pid}')
-  pid=$(pgrep -P "$shell" -x veldrix)
-  [ -n "$pid" ] || fail "no program process under the pane's shell $shell"
 }
 
 # Leaves the company pages and the program in order.

@@ -20,11 +20,7 @@ trap cleanup EXIT INT TERM
 companies=$("$admin" check "$work/demo" 2>&1 | sed -n 's/^veldrix: \([0-9]*\) companies.*/\1/p')
 [ -n "$companies" ] || companies=30
 
-launch "$work/demo"
-
-waitfor "Press any key to continue, F1 for a short tutorial -" 40
-key Space
-waitfor "MAIN MENU"
+start "$work/demo"
 
 # Main menu 2: the destination, then the reports menu.
 answer 2

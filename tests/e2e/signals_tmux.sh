@@ -22,25 +22,12 @@ sock="vxsig$$"
 session=vx
 trap cleanup EXIT INT TERM
 
-# Starts the program (with the environment words $1, if any) on a server of
-# its own.
-start() {
-  launch "$work/db" 80 25 "env $1"
-}
-
-# The program's process: the pane runs sh, whose one child it is.
-programpid() {
-  sh=$(tm display -p -t "$session" '#{pane_pid}')
-  cat "/proc/$sh/task/$sh/children" 2>/dev/null | awk '{print $1}'
-}
-
 now_ms() { date +%s%3N; }
 
 # Sends signal $1 to the program and waits for "exit status $2"; fails when
 # that took longer than $3 milliseconds.
 signalled() {
-  pid=$(programpid)
-  [ -n "$pid" ] || fail "no program process"
+  programpid
   t0=$(now_ms)
   kill "-$1" "$pid" || fail "kill -$1"
   poll 100 shows "exit status" || fail "no end after SIG$1"
@@ -57,7 +44,7 @@ checked() {
 "$admin" init --demo "$work/db" >/dev/null || fail "veldrix-admin init --demo"
 
 # --- SIGINT during the intro's typeout ---
-start ""
+launch "$work/db"
 waitfor "VELDRIX Version 1.0 - 23 Jan 88" 40
 showsnot "Press any key" || fail "the typeout was over before the signal"
 # Half a second, and a little for this script's own polling.
@@ -65,7 +52,7 @@ signalled INT 130 800
 checked "SIGINT"
 
 # --- SIGQUIT at the main menu; Ctrl-C typed is a key ---
-start ""
+launch "$work/db"
 waitfor "VELDRIX Version 1.0 - 23 Jan 88" 40
 tm send-keys -t "$session" Space
 waitfor "MAIN MENU"
@@ -77,7 +64,7 @@ signalled QUIT 131 800
 checked "SIGQUIT"
 
 # --- a 10 KB paste into a field ---
-start ""
+launch "$work/db"
 waitfor "VELDRIX Version 1.0 - 23 Jan 88" 40
 tm send-keys -t "$session" Space
 waitfor "option:"
@@ -115,7 +102,7 @@ waitfor "exit status 0" 10
 checked "the paste"
 
 # --- a terminal that cannot address the cursor ---
-start "TERM=dumb"
+launch "$work/db" 80 25 "env TERM=dumb"
 waitfor "exit status" 10
 rowreads 1 "the terminal cannot address the cursor (TERM is dumb)" || fail "dumb terminal refused with the reason"
 rowreads 2 "exit status 1" || fail "refused start ends with status 1"

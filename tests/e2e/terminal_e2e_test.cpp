@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/tempdir.h"
 #include "tmuxdriver.h"
 
 using vxe2e::StyledCell;
@@ -65,13 +66,11 @@ bool showsline(const std::vector<std::string>& s, const std::string& text) {
 class Termcheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxe2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ASSERT_NO_FATAL_FAILURE(tmp_.make("vxe2e-"));
+    dir_ = tmp_.path().string();
     ASSERT_EQ(access(kTermcheck.c_str(), X_OK), 0) << kTermcheck;
     ASSERT_EQ(system("command -v tmux >/dev/null 2>&1"), 0) << "tmux is not installed";
   }
-  void TearDown() override { std::system(("rm -rf " + vxe2e::shquote(dir_)).c_str()); }
 
   // Starts termcheck in an 80x25 window and waits for its screen.
   void open(const std::string& term, const std::string& args = "", const std::string& env = "") {
@@ -105,6 +104,7 @@ class Termcheck : public ::testing::Test {
   }
 
   TmuxServer tmux_;
+  vxtest::TempDir tmp_;
   std::string dir_;
 };
 
@@ -125,7 +125,7 @@ const KeyCase kKeyCases[] = {
     {{"F4"}, "", -6, "e62"},
     {{"F5", "z"}, "", 'z', "e63 c122"},
     {{"F6", "z"}, "", 'z', "e64 c122"},
-    {{"F7", "z"}, "", 'z', "e65 c122"},
+    {{"F7"}, "", -8, "e65"},
     {{"F8", "z"}, "", 'z', "e66 c122"},
     {{"F9"}, "", -7, "e67"},
     {{"F10"}, "", -4, "e68"},

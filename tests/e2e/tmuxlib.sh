@@ -92,6 +92,40 @@ launch() {
     "cd '$1' && ${4:-} '$veldrix'; echo \"exit status \$?\"; sleep 60" || fail "tmux new-session"
 }
 
+# Starts the program in directory $1 as launch does (the other arguments
+# are launch's) and takes it past the intro to the main menu.
+start() {
+  launch "$@"
+  waitfor "Press any key to continue, F1 for a short tutorial -" 40
+  key Space
+  waitfor "MAIN MENU"
+}
+
+# From the main menu: ends the program with the exit question and fails the
+# script unless it ended with status 0.
+quitprogram() {
+  key Escape
+  waitfor "Exit the Main Menu now?"
+  answer y
+  waitfor "exit status" 10
+  screen | grep -q "^exit status 0$" || fail "exit status 0"
+}
+
+# The value in column $2 (named in the header row) of the first company of
+# the CSV export $1.
+csvcolumn() {
+  awk -F, -v name="$2" 'NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/[\r"]/, "", h); if (h == name) c = i } }
+                        NR == 2 { v = $c; gsub(/[\r"]/, "", v); print v }' "$1"
+}
+
+# Sets pid to the program's process, the child of the pane's shell; fails
+# the script when there is none.
+programpid() {
+  shell=$(tm display-message -p -t "$session" '#{pane_pid}')
+  pid=$(pgrep -P "$shell" -x veldrix)
+  [ -n "$pid" ] || fail "no program process under the pane's shell $shell"
+}
+
 # The database files as they stand on disk, read from outside the program.
 #
 # The unsigned little-endian number of $3 bytes at offset $2 of file $1

@@ -68,7 +68,8 @@ TEST(HelpTable, LookupIgnoresCaseAndNeedsTheWholeName) {
   EXPECT_GT(helpfind("c_phone"), 0);
   EXPECT_GT(helpfind("c_phone_memo"), 0);
   EXPECT_NE(helpfind("c_phone"), helpfind("c_phone_memo"));
-  EXPECT_EQ(helpfind("sys_ibm_comp"), static_cast<int32_t>(kHelpFileOffsets[kHelpTopics - 1]));
+  EXPECT_EQ(helpfind("sys_ibm_comp"), static_cast<int32_t>(kHelpFileOffsets[kHelpTopics - 2]));
+  EXPECT_EQ(helpfind("c_search"), static_cast<int32_t>(kHelpFileOffsets[kHelpTopics - 1]));
 }
 
 TEST(HelpTable, EveryTopicFindsItsTextInTheBuiltFile) {

@@ -11,7 +11,11 @@
 #      <ncurses.h> or a header under ncurses/ or ncursesw/ (curses defines
 #      macros such as clear, move and refresh that must never meet our
 #      names);
-#   3. no cycle in the include graph between files.
+#   3. no cycle in the include graph between files;
+#   4. processes: only src/platform starts programs (fork, vfork, the exec
+#      family, posix_spawn, system, popen); nothing else in src/ nor in
+#      tools/ calls them (the platform's command routine resets signals,
+#      redirects the standard streams and bounds the wait).
 # A quoted include without a directory names a file beside the includer.
 # Every breach is printed as "file:line: what"; the exit status is 1 when
 # there was any, else 0.  Uses only POSIX sh, find, awk, sort and tsort.
@@ -103,6 +107,34 @@ END { exit bad }
 ' $(cat "$tmp/files") </dev/null
 status=$?
 [ $status -gt 1 ] && exit 2
+
+# Rule 4.  Comments are left out before the calls are looked for.
+awk '
+FNR == 1 { incomment = 0 }
+{
+  line = $0
+  if (incomment) {
+    if (index(line, "*/") == 0) next
+    line = substr(line, index(line, "*/") + 2)
+    incomment = 0
+  }
+  while (match(line, /\/\*/)) {
+    rest = substr(line, RSTART + 2)
+    if (index(rest, "*/") == 0) { line = substr(line, 1, RSTART - 1); incomment = 1; break }
+    line = substr(line, 1, RSTART - 1) " " substr(rest, index(rest, "*/") + 2)
+  }
+  sub(/\/\/.*$/, "", line)
+  if (match(line, /(^|[^A-Za-z0-9_])(fork|vfork|execl|execlp|execle|execv|execvp|execvpe|execve|fexecve|posix_spawnp?|system|popen)[ \t]*\(/)) {
+    call = substr(line, RSTART, RLENGTH)
+    sub(/^[^A-Za-z_]*/, "", call)
+    sub(/[ \t]*\($/, "", call)
+    printf "%s:%d: %s outside src/platform: run commands through the platform\n", FILENAME, FNR, call
+    bad = 1
+  }
+}
+END { exit bad }
+' $(grep -v '^src/platform/' "$tmp/files") </dev/null
+[ $? -ne 0 ] && status=1
 
 # A cycle: tsort names the files of each loop it finds.
 if [ -s "$tmp/edges" ]; then

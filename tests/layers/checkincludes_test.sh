@@ -78,6 +78,24 @@ expect toolscreens 1 "tools/export.cpp:2: tools may not include help/help.h"
 base curses
 put curses src/console/keys.cpp '#include <ncursesw/curses.h>'
 expect curses 1 "src/console/keys.cpp:1: curses outside"
+
+# Starting programs: only the platform may; comments and longer names that
+# end alike do not count.
+base spawn
+put spawn src/platform/command.cpp '  posix_spawnp(&pid, a, 0, 0, v, e);' '  pid_t p = fork();'
+put spawn src/phone/dial.cpp '// fork() is not used here' '/* nor execvp(x) */' 'int n = filesystem(1);' \
+  '  const pid_t pid = fork();'
+expect spawn 1 "src/phone/dial.cpp:4: fork outside src/platform"
+base spawntool
+put spawntool tools/adminrun.cpp '#include "admin.h"' '  std::system("ls");'
+expect spawntool 1 "tools/adminrun.cpp:2: system outside src/platform"
+base spawnexec
+put spawnexec src/shell/run.cpp '  execvp (argv[0], argv);'
+expect spawnexec 1 "src/shell/run.cpp:1: execvp outside src/platform"
+base spawnclean
+put spawnclean src/phone/dial.cpp '// fork() is not used here' '/* nor execvp(x) */' 'int n = filesystem(1);' \
+  'int m = unfork (2);'
+expect spawnclean 0 "rules hold"
 base curses2
 put curses2 src/platform/scripted.cpp '#include <ncurses.h>'
 expect curses2 1 "src/platform/scripted.cpp:1: curses outside"

@@ -75,4 +75,24 @@ TEST(ElapsedText, HoursMinutesSeconds) {
   for (const auto& c : cases) EXPECT_STREQ(vx::elapsedtext(c.seconds), c.text) << c.seconds;
 }
 
+TEST(DialCommandNumber, KeepsALeadingPlusOnly) {
+  struct Case {
+    const char* number;
+    const char* arg;
+  } cases[] = {
+      {"555-1234", "5551234"},
+      {"(505) 555-1234", "15055551234"},
+      {"+49 30 1234567", "+49301234567"},
+      {"  +1 505 555 1234", "+15055551234"},
+      {"+505 555 1234", "+5055551234"},  // ten digits after "+": no "1" put first
+      {"+44 20 7946 0958 x12", "+442079460958"},
+      {"1+555-1234", "15551234"},  // a "+" inside is dropped as before
+  };
+  for (const Case& c : cases) EXPECT_EQ(vx::dialcommandnumber(c.number), c.arg) << c.number;
+  // The modem's dial string keeps its rule: digits and commas only.
+  char out[vx::kDialMax + 1];
+  vx::dialstring("+49 30 1234567", out);
+  EXPECT_STREQ(out, "49301234567\r");
+}
+
 }  // namespace

@@ -241,32 +241,120 @@ TEST_F(Printer, InitDropsTheJobSoFarAndAnEmptyJobIsNotHandedOver) {
   EXPECT_EQ(slurp(at("runs")), "run\n");
 }
 
-TEST_F(Printer, AFailingSpoolerIsAnIoErrorUntilInit) {
+TEST_F(Printer, AFailedJobIsSaidByTheCloseAndTheNextJobStartsClean) {
   vx::PrinterPorts lpt;
-  for (const std::string& command : {spooler(1), "|" + at("no-such-spooler")}) {
-    lpt1.set(command.c_str());
-    EXPECT_EQ(lpt.init(0), vx::kPrinterReady) << command;
-    EXPECT_EQ(sendall(lpt, 0, "page\r\n"), vx::kPrinterReady) << command;
-    lpt.close(0);
-    EXPECT_EQ(lpt.status(0), vx::kPrinterIoError) << command;
-    EXPECT_EQ(lpt.send(0, 'x'), vx::kPrinterIoError) << command;
-    EXPECT_EQ(lpt.init(0), vx::kPrinterReady) << command;
+  struct Case {
+    std::string command;
+    std::string reason;
+  } cases[] = {
+      {spooler(1), "warning"},  // its first line on standard error
+      {"|exit 4", "the spooler ended with status 4"},
+      {"|kill -9 $$", "the spooler was killed by signal 9"},
+      {"|cat >/dev/null; echo 'lp: Error - no default destination available' >&2; exit 1",
+       "lp: Error - no default destination available"},
+      {"|cd /; veldrix-no-such-spooler", "veldrix-no-such-spooler: not found: install a print spooler or set VELDRIX_LPT1"},
+  };
+  for (const Case& c : cases) {
+    lpt1.set(c.command.c_str());
+    EXPECT_EQ(lpt.init(0), vx::kPrinterReady) << c.command;
+    EXPECT_EQ(sendall(lpt, 0, "page\r\n"), vx::kPrinterReady) << c.command;
+    EXPECT_EQ(lpt.close(0), c.reason) << c.command;
+    // Said once: the port is ready for the next job without an init.
+    EXPECT_EQ(lpt.status(0), vx::kPrinterReady) << c.command;
+    EXPECT_EQ(lpt.reason(0), "") << c.command;
   }
   EXPECT_EQ(slurp(at("runs")), "run\n");
+  lpt1.set(spooler(0).c_str());
+  lpt.init(0);
+  sendall(lpt, 0, "good");
+  EXPECT_EQ(lpt.close(0), "");
+  EXPECT_EQ(slurp(at("job")), "page\r\ngood");
 }
 
-TEST_F(Printer, ASpoolerThatHangsIsKilledAndAnIoError) {
-  lpt1.set("|sleep 30");
-  vx::PrinterPorts lpt(vx::kPrinterWaitMs, 300);
-  sendall(lpt, 0, "page");
-  const auto start = std::chrono::steady_clock::now();
-  lpt.close(0);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
-  EXPECT_GE(took, 300);
-  EXPECT_LT(took, 5000);
-  EXPECT_EQ(lpt.status(0), vx::kPrinterIoError);
+TEST_F(Printer, ASpoolerThatIsNotInstalledIsAnIoErrorBeforeAnyOutput) {
+  vx::PrinterPorts lpt;
+  ScopedEnv path{"PATH", (at("bin") + ":/usr/bin:/bin").c_str()};
+  struct Case {
+    const char* value;  // VELDRIX_LPT1, nullptr unset
+    const char* reason;
+  } cases[] = {
+      {"|veldrix-no-such-spooler -d office", "veldrix-no-such-spooler: not found: install a print spooler or set VELDRIX_LPT1"},
+      {"|/opt/nowhere/lp", "/opt/nowhere/lp: not found: install a print spooler or set VELDRIX_LPT1"},
+  };
+  for (const Case& c : cases) {
+    lpt1.set(c.value);
+    EXPECT_EQ(lpt.init(0), vx::kPrinterIoError) << c.value;
+    EXPECT_EQ(lpt.reason(0), c.reason) << c.value;
+    EXPECT_EQ(lpt.send(0, 'x'), vx::kPrinterIoError) << c.value;
+    EXPECT_EQ(lpt.close(0), "") << c.value;
+  }
+  // The default "|lp" when no lp is on the PATH, and once one is there.
+  lpt1.set(nullptr);
+  ScopedEnv nolp{"PATH", at("bin").c_str()};
+  EXPECT_EQ(lpt.init(0), vx::kPrinterIoError);
+  EXPECT_EQ(lpt.reason(0), "lp: not found: install a print spooler or set VELDRIX_LPT1");
+  std::filesystem::create_directory(at("bin"));
+  spit(at("bin/lp"), "#!/bin/sh\ncat > '" + at("lp.job") + "'\n");
+  chmod(at("bin/lp").c_str(), 0755);
+  EXPECT_EQ(lpt.init(0), vx::kPrinterReady);
+  EXPECT_TRUE(lpt.spools(0));
+  sendall(lpt, 0, "to lp");
+  // (the shell that runs the job needs cat from the system's PATH)
+  ScopedEnv withcat{"PATH", (at("bin") + ":/usr/bin:/bin").c_str()};
+  EXPECT_EQ(lpt.close(0), "");
+  EXPECT_EQ(slurp(at("lp.job")), "to lp");
+}
+
+TEST(SpoolerProgram, TheFirstPlainWordOrNothing) {
+  struct Case {
+    const char* command;
+    const char* program;
+  } cases[] = {
+      {"lp", "lp"},
+      {"lp -d office", "lp"},
+      {"  lpr -P back", "lpr"},
+      {"cat > out.txt", "cat"},
+      {"cat>out.txt", "cat"},
+      {"lp$X", ""},  // the shell's to read
+      {"/usr/bin/lp -s", "/usr/bin/lp"},
+      {"a2ps -1|lp", "a2ps"},
+      {"lp;echo", "lp"},
+      {"FOO=1 lp", ""},
+      {"'lp'", ""},
+      {"exec lp", ""},
+      {"cd /tmp && lp", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vx::spoolerprogram(c.command), c.program) << c.command;
+}
+
+TEST_F(Printer, ADevicePathThatIsNotThereYetIsMadeAndOneThatCannotBeOpenedSaysWhy) {
+  lpt1.set(at("printer.out").c_str());
+  vx::PrinterPorts lpt;
+  EXPECT_EQ(lpt.status(0), vx::kPrinterReady);
+  EXPECT_FALSE(lpt.spools(0));
+  sendall(lpt, 0, "made");
+  EXPECT_EQ(lpt.close(0), "");
+  EXPECT_EQ(slurp(at("printer.out")), "made");
+
+  spit(at("locked"), "");
+  chmod(at("locked").c_str(), 0444);
+  const bool root = geteuid() == 0;  // root opens it anyway
+  lpt1.set(at("locked").c_str());
+  if (!root) {
+    EXPECT_EQ(lpt.init(0), vx::kPrinterIoError);
+    EXPECT_EQ(lpt.reason(0), at("locked") + ": Permission denied");
+  }
+  lpt1.set(at("missing/lp0").c_str());
+  EXPECT_EQ(lpt.init(0), vx::kPrinterIoError);
+  EXPECT_EQ(lpt.reason(0), at("missing/lp0") + ": No such file or directory");
+  lpt1.set(at("fifo").c_str());
+  ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(lpt.init(0), vx::kPrinterIoError);
+  EXPECT_EQ(lpt.reason(0), at("fifo") + ": No such device or address");
+  lpt2.set("");
+  EXPECT_EQ(lpt.init(1), vx::kPrinterIoError);
+  EXPECT_EQ(lpt.reason(1), "no printer is set for LPT2");
 }
 
 }  // namespace

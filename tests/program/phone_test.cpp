@@ -196,7 +196,8 @@ TEST_F(PhoneTest, AtTheMainMenuAndOnAnEmptyDatabaseTheKeysOnlyRingTheBell) {
 }
 
 // While a page is being edited the buffer holds what was typed but not
-// saved: the dial keys only ring the bell, so no call writes it to disk.
+// saved: the dial keys only ring the bell and say why, so no call writes
+// it to disk.
 TEST_F(PhoneTest, DialKeysWhileAPageIsEditedOnlyRingTheBell) {
   installwith({firm("Acme Tools", "555-1234")}, modem());
   const std::string before = readfile("veldrix.dt");
@@ -204,6 +205,7 @@ TEST_F(PhoneTest, DialKeysWhileAPageIsEditedOnlyRingTheBell) {
   keys({kPastIntro, kPages, "a\rDover Mills\r", kF9, kF3, kEsc, "n", kEsc});
   EXPECT_FALSE(run());
   EXPECT_GE(bells(), start + 2);
+  EXPECT_TRUE(evershown(24, "finish or leave the edit first"));
   EXPECT_FALSE(evershown(24, "Incoming"));
   EXPECT_FALSE(evershown(24, "Dialing"));
   EXPECT_TRUE(p.serialparams_.empty());
@@ -213,48 +215,150 @@ TEST_F(PhoneTest, DialKeysWhileAPageIsEditedOnlyRingTheBell) {
   EXPECT_EQ(readfile("veldrix.dt"), before) << "nothing was written";
 }
 
-TEST_F(PhoneTest, DialCommandGetsTheDialStringInsteadOfTheModem) {
-  const std::string cmd = (dir.path() / "softphone").string();
-  {
-    std::ofstream f(cmd);
-    f << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"$(dirname \"$0\")/dialed\"\necho chatter\n";
-  }
-  chmod(cmd.c_str(), 0755);
-  p.setenv("VELDRIX_DIAL", cmd);
-  installwith({firm("Acme Tools", "(505) 555-1234 x9")}, modem());
-  keys({kPastIntro, kPages, kF3});
-  then({"b"});
+// The page under the prompt shows the call as soon as it is logged: the
+// phone log's newest row and the 1-month calendar's mark of today (Monday
+// 5 January 1987: row 10, the mark at column 17).
+TEST_F(PhoneTest, ThePageShowsTheCallJustLogged) {
+  installwith({firm("Acme Tools", "555-1234")}, modem());
+  keys({kPastIntro, kPages, "p\r"});
+  then({kF3, "b"});
+  then({"1\r"});
+  then({kF3, "n"});
   then({kEsc});
   EXPECT_FALSE(run());
-  EXPECT_EQ(readfile("dialed"), "1|15055551234\n");
-  ASSERT_EQ(shots.size(), 2u);
+  ASSERT_EQ(shots.size(), 4u);
+  EXPECT_EQ(shots[0].row(6).substr(26, 6), "      ") << "no call yet";
+  EXPECT_EQ(shots[1].row(6).substr(26, 6), "BUSY  ");
+  EXPECT_EQ(shots[1].trimmed(24), "Done.");
+  EXPECT_EQ(shots[1].currow, 22) << "the cursor is back in the prompt";
+  EXPECT_EQ(shots[2].row(10).substr(16, 3), "Bsy");
+  EXPECT_EQ(shots[3].row(10).substr(16, 3), "No ");
+  EXPECT_EQ(shots[3].row(2).substr(59), "1-MONTH CALENDAR PAGE");
+  EXPECT_EQ(ondisk("Acme Tools").calls[0].status, 'n');
+}
+
+// A dial command's run as the scripted platform fakes it: result after
+// seconds of fake time.
+vx::CommandResult dialresult(vx::CommandResult::Outcome outcome, int code = 0,
+                             const std::string& errline = "") {
+  vx::CommandResult r;
+  r.outcome = outcome;
+  r.code = code;
+  r.errline = errline;
+  return r;
+}
+
+TEST_F(PhoneTest, DialCommandGetsTheNumberInsteadOfTheModem) {
+  p.setenv("VELDRIX_DIAL", "softphone");
+  installwith({firm("Acme Tools", "(505) 555-1234 x9", "+49 30 1234567")}, modem());
+  keys({kPastIntro, kPages, kF3});
+  then({"b"});
+  then({kF4, "n"});
+  then({kEsc});
+  EXPECT_FALSE(run());
+  using Argv = std::vector<std::string>;
+  // One argument each, the number as a softphone wants it: a leading "+"
+  // reaches the command and gets no long-distance "1".
+  ASSERT_EQ(p.commands().size(), 2u);
+  EXPECT_EQ(p.commands()[0], (Argv{"softphone", "15055551234"}));
+  EXPECT_EQ(p.commands()[1], (Argv{"softphone", "+49301234567"}));
+  ASSERT_GE(shots.size(), 2u);
   EXPECT_EQ(shots[0].trimmed(24), kDialing);
   EXPECT_EQ(serial(), "");  // the command dials instead of the modem
   EXPECT_TRUE(p.serialparams_.empty());
-  EXPECT_EQ(ondisk("Acme Tools").calls[0].status, 'b');
+  const vx::CompanyRecord r = ondisk("Acme Tools");
+  EXPECT_EQ(r.calls[0].status, 'n');
+  EXPECT_EQ(r.calls[1].status, 'b');
 }
 
 TEST_F(PhoneTest, DialCommandThatCannotRunOrFailsIsSaidAndNothingLogged) {
-  const std::string failing = (dir.path() / "failing").string();
-  {
-    std::ofstream f(failing);
-    f << "#!/bin/sh\nexit 1\n";
-  }
-  chmod(failing.c_str(), 0755);
   installwith({firm("Acme Tools", "555-1234")}, defaults());
   p.setenv("VELDRIX_DIAL", "veldrix-no-such-softphone");
+  const std::string longname = "/opt/softphones/a-dial-command-with-a-rather-long-name";
+  p.scriptcommand(dialresult(vx::CommandResult::notrun, ENOENT));
+  p.scriptcommand(dialresult(vx::CommandResult::exited, 1, "softphone: no account configured"));
+  p.scriptcommand(dialresult(vx::CommandResult::exited, 3));
+  p.scriptcommand(dialresult(vx::CommandResult::signalled, 9));
   keys({kPastIntro, kPages});
   int before = 0;
   then({kF3}, [&] { before = bells(); });
-  then({kF3}, [&] { p.setenv("VELDRIX_DIAL", failing); });
+  then({kF3}, [&] { p.setenv("VELDRIX_DIAL", "softphone"); });
+  then({kF3});
+  then({kF3}, [&] { p.setenv("VELDRIX_DIAL", longname); });
   then({kEsc});
   EXPECT_FALSE(run());
-  ASSERT_EQ(shots.size(), 3u);
+  ASSERT_EQ(shots.size(), 5u);
   EXPECT_EQ(shots[1].trimmed(24), "Cannot run the dial command veldrix-no-such-softphone");
   EXPECT_EQ(shots[1].attr(24, 1), vx::colour(vx::COL_LRED));
-  EXPECT_EQ(shots[2].trimmed(24), "The dial command " + failing.substr(0, 40) + " failed");
-  EXPECT_EQ(bells(), before + 2);
+  EXPECT_EQ(shots[2].trimmed(24),
+            "The dial command softphone failed - softphone: no account configured");
+  EXPECT_EQ(shots[3].trimmed(24), "The dial command softphone failed - status 3");
+  EXPECT_EQ(shots[4].trimmed(24),
+            "The dial command " + longname.substr(0, 40) + " failed - signal 9");
+  EXPECT_EQ(bells(), before + 4);
+  EXPECT_EQ(p.commandstops(), 0);
   EXPECT_EQ(+ondisk("Acme Tools").calls[0].when, 0u);
+}
+
+TEST_F(PhoneTest, DialCommandPastItsLimitIsStoppedAndSaid) {
+  installwith({firm("Acme Tools", "555-1234")}, defaults());
+  p.setenv("VELDRIX_DIAL", "softphone");
+  p.scriptcommand(dialresult(vx::CommandResult::exited, 0), 20);
+  keys({kPastIntro, kPages});
+  int before = 0;
+  vx::LocalTime started;
+  then({kF3}, [&] {
+    before = bells();
+    started = p.now();
+  });
+  vx::LocalTime ended;
+  then({kEsc}, [&] { ended = p.now(); });
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[1].trimmed(24), "The dial command softphone did not finish in 10 s");
+  EXPECT_EQ(p.commandstops(), 1);
+  EXPECT_EQ(bells(), before + 1);
+  // Stopped at its limit, not waited out.
+  EXPECT_GE(ended.seconds - started.seconds, 9);
+  EXPECT_LE(ended.seconds - started.seconds, 12);
+  EXPECT_EQ(+ondisk("Acme Tools").calls[0].when, 0u);
+}
+
+TEST_F(PhoneTest, KeysAndTheClockLiveWhileTheDialCommandRuns) {
+  installwith({firm("Acme Tools", "555-1234")}, defaults());
+  p.setenv("VELDRIX_DIAL", "softphone");
+  // The command takes 8 s from 09:59:57; the answer is typed 3 s in.
+  p.scriptcommand(dialresult(vx::CommandResult::exited, 0), 8);
+  keys({kPastIntro, kPages});
+  then({}, [&] {
+    p.setclock(1987, 1, 5, 9 * 3600 + 59 * 60 + 57);
+    p.ext(kF3);
+    p.pause(3);
+    p.ext(kF9);  // a hot key meanwhile only rings the bell
+    p.type("b");
+  });
+  then({kEsc});
+  EXPECT_FALSE(run());
+  // Replay what the display got: the clock on row 25 turns to 10:00 while
+  // the question is still on row 24, before "Done.".
+  ImageCells cells{};
+  size_t turned = 0, done = 0;
+  for (size_t i = 0; i < p.puts().size(); ++i) {
+    const auto& put = p.puts()[i];
+    cells[put.row * vx::kScreenCols + put.col] = put.cell;
+    if (turned == 0 && cellsrow(cells, 25).substr(73, 7) == "10:00am" &&
+        cellsrow(cells, 24).substr(0, 7) == "Dialing")
+      turned = i;
+    if (done == 0 && cellsrow(cells, 24).substr(0, 5) == "Done.") done = i;
+  }
+  EXPECT_GT(turned, 0u) << "the clock stood still while the command ran";
+  EXPECT_GT(done, turned);
+  EXPECT_EQ(p.commandstops(), 0);
+  EXPECT_FALSE(evershown(24, "Incoming"));
+  const vx::CompanyRecord r = ondisk("Acme Tools");
+  EXPECT_EQ(r.calls[0].status, 'b');
+  // Logged once the command had placed the call.
+  EXPECT_GE(+r.calls[0].when, stampat(10 * 3600 + 4));
 }
 
 TEST_F(PhoneTest, FailedWriteOfTheCallIsSaidOnRow24) {

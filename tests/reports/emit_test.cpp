@@ -140,16 +140,67 @@ TEST_F(EmitTest, SetupStringGoesFirst) {
   EXPECT_EQ(paper(), "\x1b" "E");
 }
 
+// The engine clock for the keyboard polls: moves on by emitstep at every
+// reading.
+int64_t emitfake = 0;
+int64_t emitstep = 0;
+int64_t emitfakeclock() { return emitfake += emitstep; }
+
+// An ESC typed during output to paper is seen at the next poll of the
+// keyboard: the line it meets is dropped, the page is marked and padded.
+// The first line of a report polls; then a poll comes after
+// kStopPollChecks lines, or sooner once kStopPollMs have gone by.
 TEST_F(EmitTest, EscOnPaperMarksThePageAndPadsIt) {
+  struct Case {
+    int64_t step;   // engine clock per check
+    int stoppedat;  // the line that sees the ESC typed after line 3
+  };
+  const Case cases[] = {
+      {vx::kStopPollMs, 4},             // slow output: every line polls
+      {vx::kStopPollMs / 2, 5},         // a poll every other line
+      {0, vx::kStopPollChecks + 1},     // fast output: polls counted in lines
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    mark = p.printerbytes(0).size();
+    vx::ttyabort = 0;
+    emitfake = 0;
+    emitstep = c.step;
+    vx::emitclockms = emitfakeclock;
+    ASSERT_EQ(toprinter(), 0);
+    vx::emitopen(nullptr, 80, 66, 66);
+    std::vector<std::string> want;
+    int line = 1;
+    for (; line <= 65 && vx::ttyabort == 0; ++line) {
+      if (line == 4) p.type(kEsc);
+      vx::emitprintf("L%d\n", line);
+      if (vx::ttyabort == 0) want.push_back("L" + std::to_string(line));
+    }
+    EXPECT_EQ(line - 1, c.stoppedat);
+    EXPECT_EQ(p.pendingkeys(), 0u);
+    vx::emitend();
+    EXPECT_EQ(vx::ttyabort, 1);
+    want.push_back("**** REPORT STOPPED BY OPERATOR ****");
+    EXPECT_EQ(paper(), sheet(want));
+    vx::emitclose();
+  }
+}
+
+// A key typed before the report starts is seen at its first line, however
+// recently the last report polled.
+TEST_F(EmitTest, EscTypedAheadStopsTheFirstLine) {
+  emitstep = 0;
+  vx::emitclockms = emitfakeclock;
   ASSERT_EQ(toprinter(), 0);
-  vx::emitopen(nullptr, 80, 66, 60);
-  vx::emitputs("L1\nL2\nL3\n");
-  p.type(kEsc);  // waiting when the next line is emitted
-  vx::emitputs("L4\nL5\n");
+  vx::emitopen(nullptr, 80, 4, 4);
+  vx::emitputs("A\nB\n");
+  vx::emitend();
+  p.type(kEsc);
+  vx::emitopen(nullptr, 80, 4, 4);
+  vx::emitputs("C\nD\n");
   EXPECT_EQ(vx::ttyabort, 1);
   vx::emitend();
-  EXPECT_EQ(vx::ttyabort, 1);
-  EXPECT_EQ(paper(), sheet({"L1", "L2", "L3", "**** REPORT STOPPED BY OPERATOR ****"}));
+  EXPECT_EQ(paper(), "A\nB\n\n\n");
 }
 
 TEST_F(EmitTest, ScreenPagesWithPause) {

@@ -92,7 +92,7 @@ TEST_F(PrinterPortTest, SpoolerThatFailsIsAnIoError) {
   ASSERT_EQ(toprinter(), 0);
   phonelist();
   vx::emitclose();
-  EXPECT_EQ(trimmed(24), "printer error - I/O error");
+  EXPECT_EQ(trimmed(24), "printer error - the spooler ended with status 3");
   EXPECT_EQ(vx::errnum, vx::ERR_IO);
 }
 

@@ -66,6 +66,12 @@ inline void writefile(const std::string& name, const std::string& bytes) {
 class PortsPlatform : public vx::ScriptedPlatform {
  public:
   vx::PrinterPorts* ports = nullptr;
+  // Times the keyboard was asked whether a key is waiting.
+  int polls = 0;
+  bool keywaiting() override {
+    ++polls;
+    return ScriptedPlatform::keywaiting();
+  }
   uint8_t printerinit(int port) override {
     return ports != nullptr ? ports->init(port) : ScriptedPlatform::printerinit(port);
   }
@@ -75,9 +81,16 @@ class PortsPlatform : public vx::ScriptedPlatform {
   uint8_t printerstatus(int port) override {
     return ports != nullptr ? ports->status(port) : ScriptedPlatform::printerstatus(port);
   }
-  void printerclose(int port) override {
-    if (ports != nullptr) ports->close(port);
-    ScriptedPlatform::printerclose(port);
+  std::string printerclose(int port) override {
+    const std::string why = ports != nullptr ? ports->close(port) : "";
+    const std::string scripted = ScriptedPlatform::printerclose(port);
+    return ports != nullptr ? why : scripted;
+  }
+  bool printerspools(int port) override {
+    return ports != nullptr ? ports->spools(port) : ScriptedPlatform::printerspools(port);
+  }
+  std::string printerreason(int port) override {
+    return ports != nullptr ? ports->reason(port) : ScriptedPlatform::printerreason(port);
   }
 };
 

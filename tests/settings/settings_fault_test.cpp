@@ -21,6 +21,7 @@
 
 #include "common/faultfs.h"
 #include "common/faultrun.h"
+#include "common/tempdir.h"
 #include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "platform/scripted.h"
@@ -39,15 +40,15 @@ class SettingsFaults : public ::testing::Test {
   ScriptedPlatform plat;
   PosixFileSys posix{false};
   FaultFileSys faulty{posix};
+  vxtest::TempDir tmp;
   std::filesystem::path dir;
   std::string path;
 
   void SetUp() override {
     setplatform(&plat);
     plat.setclock(1988, 1, 23, 10 * 3600 + 30 * 60 + 4);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxsetfXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
+    ASSERT_NO_FATAL_FAILURE(tmp.make("vxsetf"));
+    dir = tmp.path();
     path = (dir / "veldrix.hdr").string();
     setfilesys(&faulty);
   }
@@ -55,7 +56,7 @@ class SettingsFaults : public ::testing::Test {
     settingsclose();
     dbUnlock();
     setfilesys(nullptr);
-    std::filesystem::remove_all(dir);
+    tmp.remove();
   }
   std::string disk() const {
     std::ifstream in(path, std::ios::binary);

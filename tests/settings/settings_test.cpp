@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tempdir.h"
 #include "dates/dates.h"
 #include "platform/scripted.h"
 
@@ -25,14 +26,13 @@ class SettingsFile : public ::testing::Test {
   void SetUp() override {
     setplatform(&plat_);
     plat_.setclock(1988, 1, 23, 10 * 3600 + 30 * 60 + 4);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxsetXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ASSERT_NO_FATAL_FAILURE(tmp_.make("vxset"));
+    dir_ = tmp_.path();
     path_ = (dir_ / "veldrix.hdr").string();
   }
   void TearDown() override {
     settingsclose();
-    std::filesystem::remove_all(dir_);
+    tmp_.remove();
   }
   void writefile(const std::vector<unsigned char>& bytes) {
     std::ofstream(path_, std::ios::binary)
@@ -54,6 +54,7 @@ class SettingsFile : public ::testing::Test {
     return b;
   }
   ScriptedPlatform plat_;
+  vxtest::TempDir tmp_;
   std::filesystem::path dir_;
   std::string path_;
 };

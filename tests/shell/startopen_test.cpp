@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tempdir.h"
 #include "company/record.h"
 #include "console/colours.h"
 #include "console/screen.h"
@@ -39,17 +40,12 @@ class StartOpen : public ::testing::Test {
   void SetUp() override {
     setplatform(&plat_);
     plat_.setclock(1988, 1, 23, 9 * 3600);
-    std::string tmpl = (fs::temp_directory_path() / "vxopenXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    ASSERT_NO_FATAL_FAILURE(tmp_.enter("vxopen"));
     settingsdefaults(hdr_);
   }
   void TearDown() override {
     closebase();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    tmp_.leave();
   }
   void writehdr(size_t size) {
     std::vector<char> bytes(size, 0);
@@ -80,7 +76,7 @@ class StartOpen : public ::testing::Test {
     }
   }
   ScriptedPlatform plat_;
-  fs::path dir_, old_;
+  vxtest::TempWorkDir tmp_;
   SettingsHeader hdr_;
 };
 
@@ -133,7 +129,7 @@ TEST_F(StartOpen, EachDamagedOrMissingFileEndsTheRunWithItsLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    for (const auto& e : fs::directory_iterator(tmp_.path())) fs::remove_all(e.path());
     plat_ = ScriptedPlatform();
     plat_.setclock(1988, 1, 23, 9 * 3600);
     settingsdefaults(hdr_);

@@ -1,137 +1,59 @@
-// Fault injection: a short write, a failed read, a full disk and a failed
-// sync at every point of add, update, delete and sync.  Each run starts
-// from the files of the last sync; the operation must report the failure
-// it met.  Then the process "ends": the files left behind either are
-// refused (update flag) or hold a clean database, and the files of the last
-// sync open and check clean.
+// Fault injection: a short write, a full disk, a failed sync and a failed
+// read at every call of an add, an update, a delete and a sync, each run
+// once with the redo journal and once with the files written directly (see
+// faultfix.h for what every run must leave).
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "faultfix.h"
 #include "storage/database.h"
-#include "storage/dbtable.h"
-#include "common/faultfs.h"
-#include "common/faultrun.h"
-#include "platform/fileio.h"
-#include "storagefix.h"
 
 using namespace vx;
 using namespace vxtest;
 
 namespace {
 
-class Faults : public StorageTest {
+class ChangeFaults : public ChangeFaultsFixture, public ::testing::WithParamInterface<bool> {
  protected:
-  PosixFileSys base{false};
-  FaultFileSys faulty{base};
-  int records = 0;
-  // Check the open database after a failure, for faults after which writes
-  // work again (a disk on which every write fails cannot be undone).
-  bool checkafterfailure = false;
-
   void SetUp() override {
-    StorageTest::SetUp();
-    setfilesys(&faulty);
-    makecompanydb("co");
-    int h = btOpen("co");
-    ASSERT_GT(h, 0);
-    // Enough records for trees of two levels with room to split and merge.
-    for (int i = 0; i < 120; i++) {
-      char name[24];
-      std::snprintf(name, sizeof name, "Firm %03d", (i * 37) % 120);
-      ASSERT_EQ(btAdd(h, company(name, i % 3 ? "Steel" : "Paper", i % 2 ? "3312" : "2621").data()), 1);
-    }
-    records = btCount(h);
-    ASSERT_EQ(btClose(h), 1);
-    copydb("co", "synced", 3);
+    journal = GetParam();
+    ChangeFaultsFixture::SetUp();
   }
 
-  // Runs op under fault f at call n = 1, 2, ... until the fault no longer
-  // fires (see faultrun.h); op returns the operation's result (1 =
-  // success).  Returns the number of runs that met the fault.
-  long run(Fault f, const std::function<int(int)>& prepare, const std::function<int(int)>& op) {
-    int h = 0;
-    FaultRun r;
-    r.setup = [&] {
-      btAbandonAll();
-      copydb("synced", "co", 3);
-      h = btOpen("co");
-      ASSERT_GT(h, 0);
-      ASSERT_EQ(prepare(h), 1);
-    };
-    r.op = [&] { return op(h) == 1; };
-    r.clean = [&](bool ok) {
-      EXPECT_TRUE(ok) << "no fault, the operation works";
-      EXPECT_EQ(btCheck(h), "");
-    };
-    r.failed = [&](bool ok) {
-      if (ok) {
-        // Reported success: then it really happened.
-        EXPECT_EQ(btCheck(h), "") << "success reported after a fault";
-      } else if (checkafterfailure && f != Fault::DiskFull) {
-        // A failed change leaves the open database as it was, so the run
-        // can go on with it.
-        faulty.disarm();
-        EXPECT_EQ(btCheck(h), "") << "a failed change left the open database inconsistent";
+  // Runs op under each fault in turn; every fault must be met, but for a
+  // failed read with the journal, whose changes wait in memory and may
+  // read nothing.
+  void faults(const std::function<int(int)>& prepare, const std::function<int(int)>& op) {
+    // A failed flush counts too: the flag an operation sets before its
+    // first write must be durable, or nothing is written.
+    for (Fault f : {Fault::ShortWrite, Fault::DiskFull, Fault::SyncError, Fault::ReadError}) {
+      SCOPED_TRACE(faultname(f));
+      const long met = run(f, prepare, op);
+      if (!(journal && f == Fault::ReadError)) {
+        EXPECT_GT(met, 0);
       }
-      // The process ends without a sync.
-      btAbandonAll();
-      int left = btOpen("co");
-      if (left > 0) {
-        EXPECT_EQ(btCheck(left), "") << "files left behind open but are damaged";
-        btAbandonAll();
-      }
-      copydb("synced", "co", 3);
-      int back = btOpen("co");
-      ASSERT_GT(back, 0);
-      EXPECT_EQ(btCheck(back), "");
-      EXPECT_EQ(btCount(back), records);
-    };
-    r.limit = 5000;
-    return faultrun(faulty, f, r);
-  }
-
-  static int none(int) { return 1; }
-  static int gotomiddle(int h) { return btGoto(h, 60); }
-  // Changes made after the last sync, so that the sync has work to do.
-  static int pending(int h) {
-    for (int i = 0; i < 12; i++) {
-      char name[24];
-      std::snprintf(name, sizeof name, "New %02d", i);
-      if (btAdd(h, company(name, "Steel", "3312").data()) != 1) return 0;
+      if (HasFailure()) return;
     }
-    if (btGoto(h, 30) != 1 || btDelete(h) != 1) return 0;
-    return 1;
   }
 };
 
-// A failed flush counts too: the flag an operation sets before its first
-// write must be durable, or nothing is written.
-const Fault kWriteFaults[] = {Fault::ShortWrite, Fault::DiskFull, Fault::ReadError,
-                              Fault::SyncError};
-
-TEST_F(Faults, Add) {
-  for (Fault f : kWriteFaults)
-    EXPECT_GT(run(f, none, [](int h) { return btAdd(h, company("Firm 0505", "Steel", "3312").data()); }), 0)
-        << faultname(f);
+TEST_P(ChangeFaults, Add) {
+  faults(none, [](int h) { return btAdd(h, company("Firm 0505", "Steel", "3312").data()); });
 }
 
-TEST_F(Faults, Update) {
-  checkafterfailure = true;
-  for (Fault f : kWriteFaults)
-    EXPECT_GT(run(f, gotomiddle,
-                  [](int h) { return btUpdate(h, company("Renamed firm", "Paper goods", "9999").data()); }),
-              0)
-        << faultname(f);
+TEST_P(ChangeFaults, Update) {
+  faults(gotomiddle, [](int h) { return btUpdate(h, company("Renamed firm", "Paper goods", "9999", 7).data()); });
 }
 
-TEST_F(Faults, Delete) {
-  for (Fault f : kWriteFaults) EXPECT_GT(run(f, gotomiddle, [](int h) { return btDelete(h); }), 0) << faultname(f);
+TEST_P(ChangeFaults, Delete) {
+  undone = journal;
+  faults(gotomiddle, [](int h) { return btDelete(h); });
 }
 
-TEST_F(Faults, Sync) {
-  for (Fault f : {Fault::ShortWrite, Fault::DiskFull, Fault::ReadError, Fault::SyncError})
-    EXPECT_GT(run(f, pending, [](int h) { return btSync(h); }), 0) << faultname(f);
+TEST_P(ChangeFaults, Sync) {
+  faults(pending, [](int) { return 1; });
 }
+
+INSTANTIATE_TEST_SUITE_P(Engine, ChangeFaults, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "journal" : "direct"; });
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The redo journal seen through the real files: a clean close leaves the
 // files as the direct engine does, a run that ends without a close opens
 // again as of its last sync, a journal that cannot be written into the
-// files is kept and the open refused, faults at every call of a change and
-// its sync never leave a database that is refused or damaged, and a
+// files is kept and the open refused, a failed sync or checkpoint loses no
+// commit (the fault runs over each change are in fault_test.cpp), and a
 // damaged journal tail is cut at the last whole commit.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,6 +18,7 @@
 
 #include "common/faultfs.h"
 #include "common/faultrun.h"
+#include "faultfix.h"
 #include "platform/fileio.h"
 #include "storage/database.h"
 #include "storage/dbtable.h"
@@ -32,67 +33,6 @@ namespace {
 const char* const kFiles[] = {"co.dt", "co.nx0", "co.nx1", "co.nx2"};
 
 bool exists(const std::string& path) { return fs::exists(path); }
-
-// What a database holds: one line per record in name order, with the
-// fields the tests change, and the record bytes themselves.
-struct State {
-  std::vector<std::string> lines;
-  std::vector<std::vector<uint8_t>> records;
-  bool operator==(const State& o) const { return records == o.records; }
-};
-
-std::ostream& operator<<(std::ostream& os, const State& s) {
-  os << s.lines.size() << " records:";
-  for (const std::string& l : s.lines) os << " [" << l << "]";
-  return os;
-}
-
-State stateof(int h) {
-  State s;
-  std::vector<uint8_t> rec(kRecLen);
-  btSetIndex(h, 0);
-  for (int r = btFirst(h, rec.data()); r == 1; r = btNext(h, rec.data())) {
-    if (!s.records.empty() && btStatus() == BT_AT_LAST) break;
-    uint32_t tag = 0;
-    std::memcpy(&tag, &rec[2095], 4);
-    s.lines.push_back(field(rec, kNameOff, kNameLen) + "|" + field(rec, kProdOff, kProdLen) + "|" +
-                      field(rec, kSicOff, kSicLen) + "|" + std::to_string(tag));
-    s.records.push_back(rec);
-  }
-  return s;
-}
-
-std::string firmname(int i) {
-  char name[24];
-  std::snprintf(name, sizeof name, "Firm %04d", i);
-  return name;
-}
-
-int addfirms(int h, int from, int count, const char* product) {
-  for (int i = from; i < from + count; i++)
-    if (btAdd(h, company(firmname(i), product, std::to_string(3000 + i % 9)).data()) != 1) return 0;
-  return 1;
-}
-
-// Finds firm i by name and makes it current.
-int gotofirm(int h, int i) {
-  RecNum r = btLocate(h, 0, firmname(i).c_str(), 0);
-  return r > 0 ? btGoto(h, r) : 0;
-}
-
-int updatefirm(int h, int i, const char* product, uint32_t tag) {
-  if (gotofirm(h, i) != 1) return 0;
-  return btUpdate(h, company(firmname(i), product, std::to_string(7000 + i % 5), tag).data());
-}
-
-int deletefirm(int h, int i) { return gotofirm(h, i) == 1 ? btDelete(h) : 0; }
-
-void writefile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-  std::fclose(f);
-}
 
 // Every regular file of a directory with its bytes.
 std::map<std::string, std::vector<uint8_t>> dirfiles(const std::string& dir) {
@@ -409,179 +349,16 @@ TEST_F(Journal, AJournalThatCannotBeWrittenIsKept) {
 }
 
 // ---------------------------------------------------------------------
-// Faults at every call of a change and its sync, with the journal on.
-// Whatever the operation reports, the run that ends then opens again,
-// checks clean and holds the last synced state, or the state after the
-// operation when its sync reported success (it may hold that too when the
-// sync failed after its commit reached the journal).  Never refused.
-
-class JournalFaults : public Journal {
+// Faults in the syncs and checkpoints of the journal, on the fixture of
+// the change fault runs (faultfix.h; the runs themselves are in
+// fault_test.cpp, with the journal and without).
+class JournalFaults : public ChangeFaultsFixture {
  protected:
-  PosixFileSys base{false};
-  FaultFileSys faulty{base};
-  State synced;
-
   void SetUp() override {
-    Journal::SetUp();
-    setfilesys(&faulty);
-    makecompanydb("co");
-    int h = btOpen("co");
-    ASSERT_GT(h, 0);
-    // Trees of two levels, with room to split and merge.
-    for (int i = 0; i < 120; i++)
-      ASSERT_EQ(btAdd(h, company(firmname((i * 37) % 120), i % 3 ? "Steel" : "Paper",
-                                 i % 2 ? "3312" : "2621").data()),
-                1);
-    synced = stateof(h);
-    ASSERT_EQ(btClose(h), 1);
-    ASSERT_FALSE(exists("co.jn"));
-    copydb("co", "synced", 3);
-  }
-
-  // The files of the last sync, opened with the journal on.
-  int fresh() {
-    crash();
-    faulty.disarm();
-    copydb("synced", "co", 3);
-    fs::remove("co.jn");
-    int h = btOpen("co");
-    EXPECT_GT(h, 0) << btOpenError();
-    EXPECT_TRUE(exists("co.jn"));
-    return h;
-  }
-
-  // The run ends; the next opens the database.  Checks it and returns what
-  // it holds.
-  State reopen() {
-    crash();
-    int h = btOpen("co");
-    EXPECT_GT(h, 0) << "refused after a fault: " << btOpenError();
-    if (h <= 0) return State{};
-    EXPECT_EQ(btCheck(h), "");
-    EXPECT_FALSE(btJournalHolds("co")) << "the journal was not written into the files";
-    State s = stateof(h);
-    EXPECT_EQ(btCount(h), int(s.records.size()));
-    crash();
-    return s;
-  }
-
-  // Runs prepare, then op and btSync under fault f at call n = 1, 2, ...
-  // until it no longer fires.  Returns the number of runs that met it.
-  long run(Fault f, const std::function<int(int)>& prepare, const std::function<int(int)>& op) {
-    int h = fresh();
-    EXPECT_EQ(prepare(h), 1);
-    EXPECT_EQ(op(h), 1);
-    EXPECT_EQ(btSync(h), 1);
-    const State after = stateof(h);
-    EXPECT_FALSE(after == synced) << "the operation changes nothing";
-    if (HasFailure()) return 0;
-
-    int opresult = 0, syncresult = 0;
-    FaultRun r;
-    r.setup = [&] {
-      h = fresh();
-      ASSERT_GT(h, 0);
-      ASSERT_EQ(prepare(h), 1);
-    };
-    r.op = [&] {
-      opresult = op(h);
-      syncresult = btSync(h);
-      return opresult == 1 && syncresult == 1;
-    };
-    r.failed = [&](bool ok) {
-      // What the open database shows once the files work again.
-      EXPECT_EQ(btCheck(h), "") << "the open database after the fault";
-      State now = stateof(h);
-      if (opresult == 1) {
-        EXPECT_EQ(now, after) << "a change reported done is not in the open database";
-      } else {
-        EXPECT_EQ(now, synced) << "a change reported failed shows in the open database";
-      }
-      crash();
-      const std::vector<uint8_t> journal = filebytes("co.jn");
-      State got = reopen();
-      // The same run ended, but the files lost every write since the open
-      // (none was flushed): the journal alone must bring them to the same
-      // state.
-      copydb("synced", "co", 3);
-      writefile("co.jn", journal);
-      EXPECT_EQ(reopen(), got) << "the files without their unflushed writes";
-      if (ok) {
-        EXPECT_EQ(got, after) << "the sync reported success";
-      } else if (opresult == 1 && syncresult == 1) {
-        EXPECT_EQ(got, after);
-      } else if (opresult == 1) {
-        EXPECT_TRUE(got == synced || got == after) << got;
-      } else {
-        EXPECT_EQ(got, synced) << "the operation reported failure";
-      }
-    };
-    r.clean = [&](bool ok) {
-      EXPECT_TRUE(ok) << "no fault fired, yet op " << opresult << " sync " << syncresult;
-      EXPECT_EQ(reopen(), after);
-    };
-    r.limit = 2000;
-    return faultrun(faulty, f, r);
-  }
-
-  static int none(int) { return 1; }
-  static int gotomiddle(int h) { return gotofirm(h, 60); }
-  // Changes after the last sync, for the sync to commit.
-  static int pending(int h) {
-    if (addfirms(h, 500, 12, "Glass") != 1) return 0;
-    if (updatefirm(h, 20, "Wood", 3) != 1) return 0;
-    return deletefirm(h, 30);
+    journal = true;
+    ChangeFaultsFixture::SetUp();
   }
 };
-
-const Fault kJournalFaults[] = {Fault::ShortWrite, Fault::DiskFull, Fault::SyncError,
-                                Fault::ReadError};
-
-TEST_F(JournalFaults, Add) {
-  for (Fault f : kJournalFaults) {
-    SCOPED_TRACE(faultname(f));
-    long met = run(f, none, [](int h) { return btAdd(h, company("Firm 0505", "Steel", "3312").data()); });
-    if (f != Fault::ReadError) {
-      EXPECT_GT(met, 0);
-    }
-    if (HasFailure()) return;
-  }
-}
-
-TEST_F(JournalFaults, Update) {
-  for (Fault f : kJournalFaults) {
-    SCOPED_TRACE(faultname(f));
-    long met = run(f, gotomiddle, [](int h) {
-      return btUpdate(h, company("Renamed firm", "Paper goods", "9999", 7).data());
-    });
-    if (f != Fault::ReadError) {
-      EXPECT_GT(met, 0);
-    }
-    if (HasFailure()) return;
-  }
-}
-
-TEST_F(JournalFaults, Delete) {
-  for (Fault f : kJournalFaults) {
-    SCOPED_TRACE(faultname(f));
-    long met = run(f, gotomiddle, [](int h) { return btDelete(h); });
-    if (f != Fault::ReadError) {
-      EXPECT_GT(met, 0);
-    }
-    if (HasFailure()) return;
-  }
-}
-
-TEST_F(JournalFaults, Sync) {
-  for (Fault f : kJournalFaults) {
-    SCOPED_TRACE(faultname(f));
-    long met = run(f, pending, [](int) { return 1; });
-    if (f != Fault::ReadError) {
-      EXPECT_GT(met, 0);
-    }
-    if (HasFailure()) return;
-  }
-}
 
 // A sync that failed keeps what it was to commit: the next sync that
 // works commits it together with what changed since.

@@ -14,30 +14,26 @@
 namespace vxtest {
 
 void StorageTest::SetUp() {
-  char tmpl[] = "/tmp/vxstorXXXXXX";
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/vxstorXXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back(0);
-  char* d = mkdtemp(buf.data());
-  if (d == nullptr) d = mkdtemp(tmpl);
-  ASSERT_NE(d, nullptr);
-  dir_ = d;
-  olddir_ = std::filesystem::current_path().string();
-  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(tmp_.enter("vxstor"));
+  dir_ = tmp_.path().string();
 }
 
 void StorageTest::TearDown() {
   vx::setfilesys(nullptr);
   vx::btAbandonAll();
-  if (chdir(olddir_.c_str()) != 0) return;
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
+  tmp_.leave();
 }
 
 std::vector<uint8_t> filebytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writefile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
 }
 
 void patchfile(const std::string& path, long offset, const std::vector<uint8_t>& bytes) {
@@ -88,5 +84,50 @@ std::string field(const std::vector<uint8_t>& rec, int off, int len) {
   std::string s(reinterpret_cast<const char*>(&rec[size_t(off)]), size_t(len));
   return s.substr(0, s.find('\0'));
 }
+
+std::ostream& operator<<(std::ostream& os, const State& s) {
+  os << s.lines.size() << " records:";
+  for (const std::string& l : s.lines) os << " [" << l << "]";
+  return os;
+}
+
+State stateof(int h) {
+  State s;
+  std::vector<uint8_t> rec(kRecLen);
+  vx::btSetIndex(h, 0);
+  for (int r = vx::btFirst(h, rec.data()); r == 1; r = vx::btNext(h, rec.data())) {
+    if (!s.records.empty() && vx::btStatus() == vx::BT_AT_LAST) break;
+    uint32_t tag = 0;
+    std::memcpy(&tag, &rec[2095], 4);
+    s.lines.push_back(field(rec, kNameOff, kNameLen) + "|" + field(rec, kProdOff, kProdLen) + "|" +
+                      field(rec, kSicOff, kSicLen) + "|" + std::to_string(tag));
+    s.records.push_back(rec);
+  }
+  return s;
+}
+
+std::string firmname(int i) {
+  char name[24];
+  std::snprintf(name, sizeof name, "Firm %04d", i);
+  return name;
+}
+
+int addfirms(int h, int from, int count, const char* product) {
+  for (int i = from; i < from + count; i++)
+    if (vx::btAdd(h, company(firmname(i), product, std::to_string(3000 + i % 9)).data()) != 1) return 0;
+  return 1;
+}
+
+int gotofirm(int h, int i) {
+  vx::RecNum r = vx::btLocate(h, 0, firmname(i).c_str(), 0);
+  return r > 0 ? vx::btGoto(h, r) : 0;
+}
+
+int updatefirm(int h, int i, const char* product, uint32_t tag) {
+  if (gotofirm(h, i) != 1) return 0;
+  return vx::btUpdate(h, company(firmname(i), product, std::to_string(7000 + i % 5), tag).data());
+}
+
+int deletefirm(int h, int i) { return gotofirm(h, i) == 1 ? vx::btDelete(h) : 0; }
 
 }  // namespace vxtest

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "admin.h"
+#include "common/admintool.h"
+#include "common/tempdir.h"
 #include "interchange.h"
 #include "company/nameindex.h"
 #include "company/record.h"
@@ -26,48 +28,35 @@
 #include "storage/database.h"
 
 namespace fs = std::filesystem;
+using vxtest::adminbinary;
+using vxtest::runadmin;
+using vxtest::slurp;
+using vxtest::Streams;
+using vxtest::ToolRun;
 
 namespace vx {
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
 
 class Admin : public ::testing::Test {
  protected:
   void SetUp() override {
     setplatform(&plat_);
-    std::string tmpl = (fs::temp_directory_path() / "vxadmXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    tmp_ = tmpl;
-    bin_ = fs::path(VX_BINARY_DIR) / "veldrix-admin";
+    ASSERT_NO_FATAL_FAILURE(tmpdir_.make("vxadm"));
+    tmp_ = tmpdir_.path();
+    bin_ = adminbinary();
     ASSERT_TRUE(fs::exists(bin_)) << "build veldrix-admin first";
     dir_ = tmp_ / "db";
   }
-  void TearDown() override { fs::remove_all(tmp_); }
 
-  // Runs the tool with args (already quoted as needed) from the temp dir.
+  // Runs the tool (or bin) with args (already quoted as needed) from the
+  // temp dir.
   ToolRun run(const std::string& args, const fs::path& bin = {}) {
-    const fs::path exe = bin.empty() ? bin_ : bin;
-    const std::string cmd = "cd '" + tmp_.string() + "' && '" + exe.string() + "' " + args +
-                            " >'" + (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
-    int raw = std::system(cmd.c_str());
-    ToolRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(tmp_ / "out");
-    r.err = slurp(tmp_ / "err");
-    return r;
+    return runadmin(tmp_, args, Streams::Apart, bin);
   }
   std::string base() const { return (dir_ / "veldrix").string(); }
 
   ScriptedPlatform plat_;
+  vxtest::TempDir tmpdir_;
   fs::path tmp_, bin_, dir_;
 };
 
@@ -347,33 +336,81 @@ TEST_F(Admin, CheckFindsDamage) {
   }
 }
 
-TEST_F(Admin, WrongUsageSaysWhatWasWrongThenGivesTheUsageLine) {
+// Every command line that is answered before a command runs: the status,
+// the first line of standard output and of standard error, and the usage
+// line that follows a wrong use.
+TEST_F(Admin, TheCommandLineIsAnsweredInOneForm) {
   struct Case {
     const char* args;
-    const char* why;  // the first line
-    const char* line;
+    int status;
+    const char* out;    // the first line of standard output ("" none)
+    const char* err;    // the first line of standard error ("" none)
+    const char* usage;  // a line that must follow on standard error, or nullptr
   } cases[] = {
-      {"", "veldrix-admin: no command given", "usage: veldrix-admin init [--demo] [DIR]"},
-      {"frobnicate", "veldrix-admin: unknown command 'frobnicate'", "usage: veldrix-admin check [DIR]"},
-      {"init --bogus", "veldrix-admin: init: unknown option '--bogus'", "usage: veldrix-admin init [--demo] [DIR]"},
-      {"init a b", "veldrix-admin: init: too many arguments", "usage: veldrix-admin init [--demo] [DIR]"},
-      {"init --demo --demo a", "veldrix-admin: init: --demo given twice", "usage: veldrix-admin init [--demo] [DIR]"},
-      {"check a b", "veldrix-admin: check: too many arguments", "usage: veldrix-admin check [DIR]"},
-      {"check --all", "veldrix-admin: check: unknown option '--all'", "usage: veldrix-admin check [DIR]"},
-      {"reindex a b", "veldrix-admin: reindex: too many arguments", "usage: veldrix-admin reindex [DIR]"},
-      {"reindex -f", "veldrix-admin: reindex: unknown option '-f'", "usage: veldrix-admin reindex [DIR]"},
+      {"", 2, "", "veldrix-admin: no command given", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"frobnicate", 2, "", "veldrix-admin: unknown command 'frobnicate'", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"help", 0, "usage: veldrix-admin init [--demo] [DIR]", "", nullptr},
+      {"--help", 0, "usage: veldrix-admin init [--demo] [DIR]", "", nullptr},
+      {"-h", 0, "usage: veldrix-admin init [--demo] [DIR]", "", nullptr},
+      {"help find", 0, "usage: veldrix-admin find TEXT [DIR]", "", nullptr},
+      // -h and --help of every command, wherever they stand.
+      {"init -h", 0, "usage: veldrix-admin init [--demo] [DIR]", "", nullptr},
+      {"check --help", 0, "usage: veldrix-admin check [DIR]", "", nullptr},
+      {"reindex db -h", 0, "usage: veldrix-admin reindex [DIR]", "", nullptr},
+      {"recover --bogus --help", 0, "usage: veldrix-admin recover [DIR]", "", nullptr},
+      {"export -h", 0, "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 [DIR]", "", nullptr},
+      {"import --help", 0, "usage: veldrix-admin import --csv FILE [--product TEXT] [--dry-run] [DIR]", "", nullptr},
+      {"find -h", 0, "usage: veldrix-admin find TEXT [DIR]", "", nullptr},
+      // The same unknown option, the same form for every command.
+      {"init -x", 2, "", "veldrix-admin init: unknown option '-x'", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"check -x", 2, "", "veldrix-admin check: unknown option '-x'", "usage: veldrix-admin check [DIR]"},
+      {"reindex -x", 2, "", "veldrix-admin reindex: unknown option '-x'", "usage: veldrix-admin reindex [DIR]"},
+      {"recover -x", 2, "", "veldrix-admin recover: unknown option '-x'", "usage: veldrix-admin recover [DIR]"},
+      {"export -x", 2, "", "veldrix-admin export: unknown option '-x'",
+       "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 [DIR]"},
+      {"import -x", 2, "", "veldrix-admin import: unknown option '-x'", "usage: veldrix-admin import --csv FILE [--product TEXT] [--dry-run] [DIR]"},
+      {"find -x", 2, "", "veldrix-admin find: unknown option '-x'", "usage: veldrix-admin find TEXT [DIR]"},
+      {"export --csv=1 db", 2, "", "veldrix-admin export: --csv takes no value", "usage: veldrix-admin export"},
+      // Words: too many, too few, empty; an option twice.
+      {"init a b", 2, "", "veldrix-admin init: too many arguments", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"init ''", 2, "", "veldrix-admin init: an empty DIR", "usage: veldrix-admin init [--demo] [DIR]"},
+      {"init --demo --demo a", 2, "", "veldrix-admin init: --demo given twice", "usage: veldrix-admin init"},
+      {"check a b", 2, "", "veldrix-admin check: too many arguments", "usage: veldrix-admin check [DIR]"},
+      {"reindex a b", 2, "", "veldrix-admin reindex: too many arguments", "usage: veldrix-admin reindex [DIR]"},
+      {"recover a b", 2, "", "veldrix-admin recover: too many arguments", "usage: veldrix-admin recover [DIR]"},
+      {"find", 2, "", "veldrix-admin find: TEXT is missing", "usage: veldrix-admin find TEXT [DIR]"},
+      {"find a b c", 2, "", "veldrix-admin find: too many arguments", "usage: veldrix-admin find TEXT [DIR]"},
+      {"import --csv", 2, "", "veldrix-admin import: FILE is missing", "usage: veldrix-admin import"},
+      {"import in.csv db", 2, "", "veldrix-admin import: needs --csv (the only format it reads)",
+       "usage: veldrix-admin import"},
+      // What only the command can see, in the same form.
+      {"export db", 2, "", "veldrix-admin export: needs --csv, --vcard or --vcard3", "usage: veldrix-admin export"},
+      {"export --csv --vcard db", 2, "", "veldrix-admin export: one format only", "usage: veldrix-admin export"},
+      {"export --vcard --bom db", 2, "", "veldrix-admin export: --bom goes with --csv only",
+       "usage: veldrix-admin export"},
+      // A folder that cannot be entered is a failure, not a wrong use.
+      {"check nowhere", 1, "", "veldrix-admin check: cannot enter nowhere: No such file or directory", nullptr},
+      {"recover nowhere", 1, "", "veldrix-admin recover: cannot enter nowhere: No such file or directory", nullptr},
+      {"find -- -x nowhere", 1, "", "veldrix-admin find: cannot enter nowhere: No such file or directory", nullptr},
   };
   for (const auto& c : cases) {
     ToolRun r = run(c.args);
-    EXPECT_EQ(r.status, 2) << c.args;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.why) << c.args << ": " << r.err;
-    EXPECT_NE(r.err.find(c.line), std::string::npos) << c.args << ": " << r.err;
-    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.out) << c.args << ": " << r.out;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err) << c.args << ": " << r.err;
+    if (c.usage != nullptr) {
+      const size_t nl = r.err.find('\n');
+      EXPECT_EQ(r.err.substr(nl + 1).rfind(c.usage, 0), 0u) << c.args << ": " << r.err;
+    }
   }
   EXPECT_FALSE(fs::exists(tmp_ / "a")) << "a refused init made nothing";
-  ToolRun help = run("help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("usage: veldrix-admin init"), std::string::npos);
+  // The whole text names every command; a command's help is its own part.
+  const std::string all = run("help").out;
+  for (const char* cmd : {"init", "check", "reindex", "recover", "export", "import", "find"})
+    EXPECT_NE(all.find(std::string("usage: veldrix-admin ") + cmd), std::string::npos) << cmd;
+  const std::string one = run("check -h").out;
+  EXPECT_NE(one.find("only when they are sound"), std::string::npos) << one;
+  EXPECT_EQ(one.find("usage: veldrix-admin init"), std::string::npos) << one;
 }
 
 // --- reindex ----------------------------------------------------------------

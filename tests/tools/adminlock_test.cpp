@@ -19,21 +19,19 @@
 #include <thread>
 
 #include "admin.h"
+#include "common/admintool.h"
+#include "common/tempdir.h"
 #include "platform/scripted.h"
 #include "storage/dblock.h"
 
 namespace fs = std::filesystem;
+using vxtest::slurp;
 
 namespace vx {
 namespace {
 
 const char kRunning[] = "veldrix is already running in this folder";
 const char kWorking[] = "another veldrix-admin is working in this folder";
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A process that holds locks on db until it is killed: made by fork, it
 // signals through a pipe once what it was asked to take is held.
@@ -77,26 +75,22 @@ class AdminLock : public ::testing::Test {
  protected:
   void SetUp() override {
     setplatform(&plat_);
-    std::string tmpl = (fs::temp_directory_path() / "vxlckXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    tmp_ = tmpl;
-    bin_ = fs::path(VX_BINARY_DIR) / "veldrix-admin";
+    ASSERT_NO_FATAL_FAILURE(tmpdir_.make("vxlck"));
+    tmp_ = tmpdir_.path();
+    bin_ = vxtest::adminbinary();
     ASSERT_TRUE(fs::exists(bin_)) << "build veldrix-admin first";
     db_ = tmp_ / "db";
     std::string out;
     ASSERT_EQ(tool("init --demo db", &out), 0) << out;
     std::ofstream(tmp_ / "in.csv") << "name,product\r\nLocked Out Co,Keys\r\n";
   }
-  void TearDown() override { fs::remove_all(tmp_); }
 
   // Runs the tool in the temporary folder; standard output and error go
   // to *out.  Returns the exit status.
   int tool(const std::string& args, std::string* out) {
-    const std::string cmd = "cd '" + tmp_.string() + "' && '" + bin_.string() + "' " + args +
-                            " >'" + (tmp_ / "out").string() + "' 2>&1";
-    const int raw = std::system(cmd.c_str());
-    *out = slurp(tmp_ / "out");
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    vxtest::ToolRun r = vxtest::runadmin(tmp_, args, vxtest::Streams::Joined);
+    *out = r.out;
+    return r.status;
   }
   // Every file of the folder, names and bytes, in one string.
   std::string folderbytes() {
@@ -109,6 +103,7 @@ class AdminLock : public ::testing::Test {
   }
 
   ScriptedPlatform plat_;
+  vxtest::TempDir tmpdir_;
   fs::path tmp_, bin_, db_;
 };
 

@@ -13,19 +13,17 @@
 #include <fstream>
 #include <string>
 
+#include "common/admintool.h"
+#include "common/tempdir.h"
 #include "platform/scripted.h"
 #include "settings/settingsheader.h"
 #include "storage/dblock.h"
 
 namespace fs = std::filesystem;
+using vxtest::slurp;
 
 namespace vx {
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void patch(const fs::path& p, long offset, const std::string& bytes) {
   std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
@@ -39,22 +37,20 @@ class CheckGuard : public ::testing::Test {
  protected:
   void SetUp() override {
     setplatform(&plat_);
-    std::string tmpl = (fs::temp_directory_path() / "vxchkXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    tmp_ = tmpl;
-    bin_ = fs::path(VX_BINARY_DIR) / "veldrix-admin";
+    ASSERT_NO_FATAL_FAILURE(tmpdir_.make("vxchk"));
+    tmp_ = tmpdir_.path();
+    bin_ = vxtest::adminbinary();
     ASSERT_TRUE(fs::exists(bin_)) << "build veldrix-admin first";
     dir_ = tmp_ / "db";
     ASSERT_EQ(tool("init --demo db", &out_), 0) << out_;
   }
-  void TearDown() override { fs::remove_all(tmp_); }
 
+  // Runs the tool in the temporary folder; standard output and error go
+  // to *out.  Returns the exit status.
   int tool(const std::string& args, std::string* out) {
-    const std::string cmd = "cd '" + tmp_.string() + "' && '" + bin_.string() + "' " + args +
-                            " >'" + (tmp_ / "out").string() + "' 2>&1";
-    int raw = std::system(cmd.c_str());
-    *out = slurp(tmp_ / "out");
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    vxtest::ToolRun r = vxtest::runadmin(tmp_, args, vxtest::Streams::Joined);
+    *out = r.out;
+    return r.status;
   }
   // The bytes of every file of the installation, in one string.
   std::string allbytes() {
@@ -64,6 +60,7 @@ class CheckGuard : public ::testing::Test {
   }
 
   ScriptedPlatform plat_;
+  vxtest::TempDir tmpdir_;
   fs::path tmp_, bin_, dir_;
   std::string out_;
 };
@@ -153,7 +150,7 @@ TEST_F(CheckGuard, CheckKeepsOutOfAFolderInUse) {
   ASSERT_EQ(ok, 'y');
   std::string out;
   EXPECT_EQ(tool("check db", &out), 1);
-  EXPECT_EQ(out, "veldrix is already running in this folder\n");
+  EXPECT_EQ(out, "veldrix-admin check: veldrix is already running in this folder\n");
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(tool("check db", &out), 0) << out;

@@ -1,6 +1,6 @@
 // veldrix-admin init run in-process under failing file calls: every open,
 // read, write, sync, close and directory sync of an init fails once in
-// turn.  Each failure ends init with status 1 and a "veldrix-admin: " line
+// turn.  Each failure ends init with status 1 and a "veldrix-admin init: " line
 // saying what failed, and leaves no file behind: the directory is gone or
 // empty, so a later init makes a sound installation there.
 #include <gtest/gtest.h>
@@ -58,7 +58,9 @@ class InitFaults : public ::testing::Test {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     try {
-      r.status = admin::runinit(args);
+      std::vector<std::string> words{"init"};
+      words.insert(words.end(), args.begin(), args.end());
+      r.status = admin::runadmin(words);
     } catch (const ScriptEnd& e) {
       r.status = e.status;
       if (e.status != 0 && !admin::adminplatform().exitnote().empty())
@@ -77,7 +79,7 @@ class InitFaults : public ::testing::Test {
   int check(const std::string& dir) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int status = admin::runcheck({dir});
+    const int status = admin::runadmin({"check", dir});
     const std::string report = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
     fs::current_path(tmp.path());
     EXPECT_EQ(status, admin::kDone) << report;
@@ -117,7 +119,7 @@ class InitFaults : public ::testing::Test {
         return;
       }
       EXPECT_EQ(last.status, admin::kFailed);
-      EXPECT_EQ(last.err.rfind("veldrix-admin: ", 0), 0u) << last.err;
+      EXPECT_EQ(last.err.rfind("veldrix-admin init: ", 0), 0u) << last.err;
       EXPECT_EQ(last.err.find("warning"), std::string::npos) << last.err;
       EXPECT_EQ(last.err.find("could not remove"), std::string::npos) << last.err;
       EXPECT_EQ(last.out.find("created"), std::string::npos) << last.out;

@@ -13,18 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "common/admintool.h"
+#include "common/tempdir.h"
 #include "console/utf8.h"
 #include "csv.h"
 
 namespace fs = std::filesystem;
+using vxtest::slurp;
+using vxtest::ToolRun;
 
 namespace vx {
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(Csv, FieldsAreQuotedOnlyWhereNeeded) {
   struct Case {
@@ -94,35 +93,20 @@ TEST(Utf8, InvalidTextIsRefusedAndUnknownCharactersCounted) {
   EXPECT_EQ(unmapped, 2);
 }
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
 class Interchange : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "vxxchXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    tmp_ = tmpl;
-    bin_ = fs::path(VX_BINARY_DIR) / "veldrix-admin";
+    ASSERT_NO_FATAL_FAILURE(tmpdir_.make("vxxch"));
+    tmp_ = tmpdir_.path();
+    bin_ = vxtest::adminbinary();
     ASSERT_TRUE(fs::exists(bin_)) << "build veldrix-admin first";
   }
-  void TearDown() override { fs::remove_all(tmp_); }
 
-  ToolRun run(const std::string& args) {
-    const std::string cmd = "cd '" + tmp_.string() + "' && '" + bin_.string() + "' " + args + " >'" +
-                            (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
-    int raw = std::system(cmd.c_str());
-    ToolRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(tmp_ / "out");
-    r.err = slurp(tmp_ / "err");
-    return r;
-  }
+  ToolRun run(const std::string& args) { return vxtest::runadmin(tmp_, args); }
   void write(const char* name, const std::string& text) {
     std::ofstream(tmp_ / name, std::ios::binary) << text;
   }
+  vxtest::TempDir tmpdir_;
   fs::path tmp_, bin_;
 };
 
@@ -185,7 +169,7 @@ TEST_F(Interchange, BadRowsAreSkippedAndBrokenFilesRefusedWhole) {
   } cases[] = {
       {"noname", "name,product\r\n,Tools\r\nGood Co,Tools\r\n", "line 2: no company name; skipped", true},
       {"long", "name,product,city\r\nGood Co,Tools,x\r\nLong Co,Tools,A city name of thirty letters\r\n",
-       "line 3: too long for city (20 characters at most); skipped", true},
+       "line 3: city cut to 20 characters", true},
       {"date", "name,product,contact1_date,contact1_memo\r\nBad Day,Tools,2026-02-30,met\r\nGood Co,Tools,,\r\n",
        "line 2: not a date in contact1_date: 2026-02-30; skipped", true},
       {"notutf8", "name,product\r\nGood Co,Tools\r\nCaf\xE9,Tools\r\n", "line 3 is not UTF-8 text; nothing imported",

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "admin.h"
+#include "common/filetext.h"
 #include "company/record.h"
 #include "settings/settingsheader.h"
 #include "storage/database.h"
@@ -61,30 +62,24 @@ inline std::vector<Rec> contents(vx::DbHandle h) {
   return all;
 }
 
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Runs a command of the tool in-process on dir and gives back its status
 // and standard output; the working directory is restored after it.
 struct ToolResult {
   int status = -1;
   std::string out;
 };
-template <typename F>
-ToolResult intool(F command, const std::string& dir) {
+inline ToolResult intool(const char* command, const std::string& dir) {
   const std::filesystem::path here = std::filesystem::current_path();
   ::testing::internal::CaptureStdout();
   ToolResult r;
-  r.status = command(std::vector<std::string>{dir});
+  r.status = vx::admin::runadmin({command, dir});
   std::fflush(stdout);
   r.out = ::testing::internal::GetCapturedStdout();
   std::filesystem::current_path(here);
   return r;
 }
-inline ToolResult recover(const std::string& dir) { return intool(vx::admin::runrecover, dir); }
-inline ToolResult check(const std::string& dir) { return intool(vx::admin::runcheck, dir); }
+inline ToolResult recover(const std::string& dir) { return intool("recover", dir); }
+inline ToolResult check(const std::string& dir) { return intool("check", dir); }
 
 // Makes an installation (settings and an empty company database) in the
 // current directory.

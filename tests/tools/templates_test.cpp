@@ -10,7 +10,10 @@
 #include <set>
 #include <string>
 
+#include "common/filetext.h"
+
 namespace fs = std::filesystem;
+using vxtest::slurp;
 
 namespace {
 
@@ -46,11 +49,6 @@ std::string problem(const std::string& text) {
     }
   }
   return "";
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(Templates, TheCheckerItselfTellsGoodFromBad) {

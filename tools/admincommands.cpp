@@ -1,0 +1,66 @@
+// The commands of veldrix-admin: one row each, in the order the usage text
+// lists them.  A new command is a row here and its run routine; the parser
+// (adminargs.cpp) has checked its options and words before the routine runs.
+#include "admin.h"
+#include "adminargs.h"
+#include "interchange.h"
+
+namespace vx::admin {
+
+const std::vector<CommandSpec>& commands() {
+  static const std::vector<CommandSpec> table = {
+      {"init", "usage: veldrix-admin init [--demo] [DIR]",
+       "    create an empty company database and settings file in DIR (default: the\n"
+       "    current directory); --demo also adds demonstration companies and sample\n"
+       "    form letter and label templates.  Existing files are never touched.\n",
+       {{"--demo", nullptr}},
+       {{"DIR", false}},
+       runinit},
+      {"check", "usage: veldrix-admin check [DIR]",
+       "    check the settings file and the company database in DIR; exit status 0\n"
+       "    only when they are sound.\n",
+       {},
+       {{"DIR", false}},
+       runcheck},
+      {"reindex", "usage: veldrix-admin reindex [DIR]",
+       "    rebuild the three index files of the company database in DIR from its\n"
+       "    records, with the definitions of a new database; the old files are kept\n"
+       "    in DIR/veldrix.old<N>.\n",
+       {},
+       {{"DIR", false}},
+       runreindex},
+      {"recover", "usage: veldrix-admin recover [DIR]",
+       "    rebuild the company database in DIR from its record file after a crash\n"
+       "    (files left in update or found inconsistent by check); records that\n"
+       "    cannot be kept go to recovered-rejects.csv, the old files to a dated\n"
+       "    backup folder in DIR.  Sound files are left as they are.\n",
+       {},
+       {{"DIR", false}},
+       runrecover},
+      {"export", "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 [DIR]",
+       "    write every company to standard output as CSV (UTF-8, CR LF; --bom for\n"
+       "    spreadsheet programs) or as vCard 4.0 / 3.0 cards.  A CSV cell that a\n"
+       "    spreadsheet would run as a formula gets one apostrophe before it, which\n"
+       "    import takes away again; --raw writes every cell as it is.\n",
+       {{"--csv", nullptr}, {"--bom", nullptr}, {"--raw", nullptr}, {"--vcard", nullptr}, {"--vcard3", nullptr}},
+       {{"DIR", false}},
+       runexport},
+      {"import", "usage: veldrix-admin import --csv FILE [--product TEXT] [--dry-run] [DIR]",
+       "    add the companies of a CSV file with a header row (this system's own\n"
+       "    columns, or a Google Contacts or Outlook export), or change those whose\n"
+       "    name is on file already; rows that cannot be stored are listed.\n"
+       "    --product gives rows without a product that one; --dry-run says what\n"
+       "    would be added, changed and skipped and writes nothing.\n",
+       {{"--csv", nullptr}, {"--product", "TEXT"}, {"--dry-run", nullptr}},
+       {{"FILE", true}, {"DIR", false}},
+       runimport},
+      {"find", "usage: veldrix-admin find TEXT [DIR]",
+       "    list every company with TEXT in a header field or history memo.\n",
+       {},
+       {{"TEXT", true}, {"DIR", false}},
+       runfind},
+  };
+  return table;
+}
+
+}  // namespace vx::admin
