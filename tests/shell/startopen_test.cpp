@@ -59,7 +59,7 @@ class StartOpen : public ::testing::Test {
   // Every file of the folder and its bytes.
   std::map<std::string, std::string> contents() {
     std::map<std::string, std::string> out;
-    for (const auto& e : fs::directory_iterator(dir_)) {
+    for (const auto& e : fs::directory_iterator(tmp_.path())) {
       std::ifstream in(e.path(), std::ios::binary);
       out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }
