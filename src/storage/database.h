@@ -84,11 +84,11 @@ std::string btJournalDamage(const char* base);
 
 // For recover: writes into the files of base every transaction of the
 // journal that checks, those after a damaged record included, makes them
-// durable and clears the flags as btReplay does, then renames the journal
-// to base + ".jn.damaged" (directory synced) so that no open meets it
-// again.  Returns the number of transactions written; 0 when there is no
-// readable journal (nothing is renamed); -1 when the files or the rename
-// fail (why says so; the journal stays).
+// durable and clears the flags as btReplay does.  The journal is left as
+// it is (btOpen still refuses it): the caller rebuilds the database and
+// moves it away.  Returns the number of transactions written; 0 when there
+// is no readable journal; -1 when the files cannot be written (why says
+// so).
 int btSalvage(const char* base, std::string* why);
 
 // Databases opened from now on order the equal keys of every duplicates

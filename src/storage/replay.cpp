@@ -138,11 +138,6 @@ int btSalvage(const char* base, std::string* why) {
   std::vector<JournalWrite> all = std::move(c.writes);
   for (JournalWrite& w : c.laterwrites) all.push_back(std::move(w));
   if (!all.empty() && writeinto(base, all, why) < 0) return -1;
-  std::string kept = jpath + ".damaged";
-  if (filesys().rename(jpath.c_str(), kept.c_str()) < 0 || filesys().syncdir(jpath.c_str()) < 0) {
-    *why = jpath + ": " + std::strerror(errnum);
-    return -1;
-  }
   return c.transactions + c.later;
 }
 

@@ -528,9 +528,9 @@ TEST_F(Journal, ADamagedTailEndsTheJournalAtTheLastWholeCommit) {
       EXPECT_EQ(filebytes("co.jn"), j);
       std::string why;
       EXPECT_EQ(btSalvage("co", &why), d.salvaged) << why;
-      EXPECT_FALSE(exists("co.jn"));
-      EXPECT_EQ(filebytes("co.jn.damaged"), j);
-      std::remove("co.jn.damaged");
+      EXPECT_EQ(filebytes("co.jn"), j) << "the journal is left for recover to move";
+      EXPECT_EQ(btOpen("co"), 0);
+      std::remove("co.jn");
       if (HasFailure()) return;
       continue;
     }

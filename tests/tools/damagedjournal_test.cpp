@@ -92,6 +92,7 @@ TEST_F(DamagedJournal, TheStartIsRefusedCheckSaysSoAndRecoverTakesWhatChecks) {
   // A byte of a write record's data in the middle sync.
   flip(ends_[0] + 40);
   const std::string before = files();
+  const std::string journal = slurp("db/veldrix.jn");
 
   ASSERT_EQ(tool(program_, "", &out_), 1) << out_;
   const std::string damage = "veldrix.jn: damaged: the record at byte " + std::to_string(ends_[0]) +
@@ -112,7 +113,7 @@ TEST_F(DamagedJournal, TheStartIsRefusedCheckSaysSoAndRecoverTakesWhatChecks) {
   EXPECT_FALSE(fs::exists("db/veldrix.jn"));
   bool kept = false;
   for (const auto& e : fs::directory_iterator("db"))
-    kept = kept || fs::exists(e.path() / "veldrix.jn.damaged");
+    kept = kept || slurp(e.path() / "veldrix.jn") == journal;
   EXPECT_TRUE(kept) << "the damaged journal goes to the backup folder";
 
   EXPECT_EQ(tool(admin_, "check db", &out_), 0) << out_;
