@@ -20,7 +20,7 @@ TESTBUILD  := build/test
 BENCHBUILD := build/bench-release
 SCALE      ?= 100000
 TESTCONFIG := -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_WERROR=ON
-PACKAGES   := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev locales python3 python3-vobject
+PACKAGES   := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev locales python3 python3-vobject time
 
 FUZZTIME  ?= 60
 FUZZBUILD := build/fuzz
@@ -63,7 +63,7 @@ test-unit: testbuild
 
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BENCHBUILD) -j $(JOBS) --target vxbench vxbench-interchange vxbench-terminal
+	@cmake --build $(BENCHBUILD) -j $(JOBS) --target vxbench vxbench-interchange vxbench-terminal veldrix-admin
 	@$(BENCHBUILD)/bench/vxbench $(SCALE)
 	@$(BENCHBUILD)/bench/vxbench-interchange
 	@$(BENCHBUILD)/bench/vxbench-terminal $(SCALE)
