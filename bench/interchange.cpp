@@ -152,8 +152,8 @@ class SqliteStore : public admin::CompanyStore {
     sqlite3_reset(read_);
     return ok;
   }
-  bool add(const CompanyRecord& rec) override { return store(add_, rec, 0); }
-  bool update(int64_t id, const CompanyRecord& rec) override { return store(update_, rec, id); }
+  Stored add(const CompanyRecord& rec) override { return store(add_, rec, 0) ? kStored : kFailed; }
+  Stored update(int64_t id, const CompanyRecord& rec) override { return store(update_, rec, id) ? kStored : kFailed; }
   bool sync() override {
     exec(db_, "COMMIT");
     exec(db_, "BEGIN");
