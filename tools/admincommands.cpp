@@ -3,6 +3,7 @@
 // (adminargs.cpp) has checked its options and words before the routine runs.
 #include "admin.h"
 #include "adminargs.h"
+#include "calendars.h"
 #include "interchange.h"
 
 namespace vx::admin {
@@ -37,12 +38,14 @@ const std::vector<CommandSpec>& commands() {
        {},
        {{"DIR", false}},
        runrecover},
-      {"export", "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 [DIR]",
+      {"export", "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 | --ics [--all] [DIR]",
        "    write every company to standard output as CSV (UTF-8, CR LF; --bom for\n"
        "    spreadsheet programs) or as vCard 4.0 / 3.0 cards.  A CSV cell that a\n"
        "    spreadsheet would run as a formula gets one apostrophe before it, which\n"
-       "    import takes away again; --raw writes every cell as it is.\n",
-       {{"--csv", nullptr}, {"--bom", nullptr}, {"--raw", nullptr}, {"--vcard", nullptr}, {"--vcard3", nullptr}},
+       "    import takes away again; --raw writes every cell as it is.  --ics writes\n"
+       "    the dated contacts as iCalendar events (--all: the calls and letters too).\n",
+       {{"--csv", nullptr}, {"--bom", nullptr}, {"--raw", nullptr}, {"--vcard", nullptr}, {"--vcard3", nullptr},
+        {"--ics", nullptr}, {"--all", nullptr}},
        {{"DIR", false}},
        runexport},
       {"import", "usage: veldrix-admin import --csv FILE [--product TEXT] [--dry-run] [DIR]",
@@ -59,6 +62,12 @@ const std::vector<CommandSpec>& commands() {
        {},
        {{"TEXT", true}, {"DIR", false}},
        runfind},
+      {"agenda", "usage: veldrix-admin agenda [--days N] [--from DATE] [--csv] [DIR]",
+       "    list the dated contacts due from today (or DATE) for N days (7), by date\n"
+       "    and company: date, company, phone 1, contact, memo, comment; --csv as CSV.\n",
+       {{"--days", "N"}, {"--from", "DATE"}, {"--csv", nullptr}},
+       {{"DIR", false}},
+       runagenda},
   };
   return table;
 }

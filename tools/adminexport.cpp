@@ -8,6 +8,7 @@
 #include <string>
 
 #include "admin.h"
+#include "calendars.h"
 #include "columns.h"
 #include "console/utf8.h"
 #include "csv.h"
@@ -21,18 +22,11 @@ bool writeall(const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
-std::string csvrecord(const std::vector<std::string>& fields) {
-  std::string line;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) line += ',';
-    line += csvfield(fields[i]);
-  }
-  return line + "\r\n";
-}
-
 }  // namespace
 
 int runexport(const Args& args) {
+  if (args.has("--ics")) return runexportics(args);
+  if (args.has("--all")) return usageerror(args, "--all goes with --ics only");
   int format = 0;  // 1 CSV, 4 vCard 4.0, 3 vCard 3.0
   for (const auto& [name, value] : args.options) {
     if (name != "--csv" && name != "--vcard" && name != "--vcard3") continue;
@@ -40,7 +34,7 @@ int runexport(const Args& args) {
     format = name == "--csv" ? 1 : name == "--vcard" ? 4 : 3;
   }
   const bool bom = args.has("--bom"), raw = args.has("--raw");
-  if (format == 0) return usageerror(args, "needs --csv, --vcard or --vcard3");
+  if (format == 0) return usageerror(args, "needs --csv, --vcard, --vcard3 or --ics");
   if (bom && format != 1) return usageerror(args, "--bom goes with --csv only");
   if (raw && format != 1) return usageerror(args, "--raw goes with --csv only");
   const std::string dir = args.word(0, ".");

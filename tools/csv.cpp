@@ -53,4 +53,13 @@ bool csvparse(std::string_view text, std::vector<CsvRow>* rows, std::string* why
   }
 }
 
+std::string csvrecord(const std::vector<std::string>& fields) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += ',';
+    line += csvfield(fields[i]);
+  }
+  return line + "\r\n";
+}
+
 }  // namespace vx::admin

@@ -13,6 +13,10 @@ namespace vx::admin {
 // The field as it goes into a record: quoted only where needed.
 std::string csvfield(std::string_view text);
 
+// One record: the fields as csvfield gives them, separated by commas and
+// ended by CR LF.
+std::string csvrecord(const std::vector<std::string>& fields);
+
 // A cell a spreadsheet would take for a formula: one that begins with
 // '=', '+', '-', '@', a tab or a CR, after any apostrophes.  Export puts
 // one apostrophe before such a cell (csvguard) and import takes exactly

@@ -25,6 +25,7 @@
 #include "params/params.h"
 #include "params/paramstate.h"
 #include "settings/settingsheader.h"
+#include "settings/settingsrange.h"
 
 namespace vx {
 
@@ -233,6 +234,7 @@ void printerparameters() {
   drawlabels(colour(COL_CYAN), "PRINTER PARAMETER MENU", kPrLabelTable);
   setfields(kPrLabelTable);
   if (!settingsread()) return;
+  settingsmendvalues(settings);  // the values in force, as on the system page
   prwork = settings;
   ttyline(2);
   ttyclreol(colour(COL_CYAN));

@@ -17,6 +17,7 @@
 #include "params/params.h"
 #include "params/paramstate.h"
 #include "settings/settingsheader.h"
+#include "settings/settingsrange.h"
 
 namespace vx {
 
@@ -127,6 +128,10 @@ void systemparameters() {
   drawlabels(colour(COL_CYAN), "SYSTEM PARAMETER MENU", kSysLabels);
   setfields(kSysLabels);
   if (!settingsread()) return;
+  // The values the program works with: a stray value of the file is read
+  // as the default start-up put in force, which the page shows and a save
+  // writes.
+  settingsmendvalues(settings);
   syswork = settings;
   const bool wasmono = settings.mono != 0;
   ttyline(2);

@@ -141,7 +141,8 @@ extern int settingsfile;
 // (errnum set), settingsfile then -1.
 int settingsopen(const char* path);
 
-// Reads the first 560 bytes of the settings file into `settings`.
+// Reads the first 560 bytes of the settings file into `settings`, as they
+// are (settingsrange.h holds them to the pages' ranges).
 // Returns 1 when all 560 bytes were read.  Returns 0 when the file is not
 // open, shorter than 560 bytes, or a read fails (errnum set for a failed
 // read); `settings` is then left exactly as it was.  A longer file is

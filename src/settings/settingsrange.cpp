@@ -4,6 +4,7 @@
 #include "settings/settingsrange.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace vx {
 
@@ -16,7 +17,7 @@ struct NumberRange {
   void (*set)(SettingsHeader&, int);
 };
 
-const NumberRange kNumbers[] = {
+constexpr NumberRange kNumbers[] = {
     {"sync frequency", 1, 20, 5, [](const SettingsHeader& s) { return int(s.syncfreq); },
      [](SettingsHeader& s, int v) { s.syncfreq = int16_t(v); }},
     {"printer margin", 0, 30, 0, [](const SettingsHeader& s) { return int(s.margin); },
@@ -70,20 +71,34 @@ std::vector<std::string> settingsstrays(const SettingsHeader& s) {
   return out;
 }
 
-int settingssyncfreq() {
-  const int v = settings.syncfreq;
-  return v >= 1 && v <= 20 ? v : 5;
+namespace {
+
+// The value of row r in s, or the row's default when it is out of range.
+int inforce(const NumberRange& r, const SettingsHeader& s) {
+  const int v = r.get(s);
+  return v >= r.lo && v <= r.hi ? v : r.dflt;
 }
 
-int settingsmend(SettingsHeader& s) {
+constexpr int kSyncRow = 0;
+static_assert(std::string_view(kNumbers[kSyncRow].name) == "sync frequency");
+
+}  // namespace
+
+int settingssyncfreq() { return inforce(kNumbers[kSyncRow], settings); }
+
+int settingsmendvalues(SettingsHeader& s) {
   int n = 0;
   for (const NumberRange& r : kNumbers) {
-    int v = r.get(s);
-    if (v < r.lo || v > r.hi) {
+    if (inforce(r, s) != r.get(s)) {
       r.set(s, r.dflt);
       n++;
     }
   }
+  return n;
+}
+
+int settingsmend(SettingsHeader& s) {
+  int n = settingsmendvalues(s);
   eachslot(s, [&n](const std::string&, char* slot, size_t size) {
     if (std::memchr(slot, 0, size) == nullptr) {
       slot[size - 1] = 0;

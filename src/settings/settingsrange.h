@@ -32,9 +32,14 @@ std::vector<std::string> settingsstrays(const SettingsHeader& s);
 // without its zero gets one in its last byte).  Returns how many were set.
 int settingsmend(SettingsHeader& s);
 
-// The sync frequency in force: settings.syncfreq when it is within 1-20,
-// else the default 5.  A re-read of the file (the parameter pages and the
-// codes screen read the block again) can bring back a value start-up
+// The same for the numbers only: the text slots are left as they are (a
+// page shows a slot only up to its end, and keeps unused slots byte for
+// byte).  Returns how many were set.
+int settingsmendvalues(SettingsHeader& s);
+
+// The sync frequency in force: settings.syncfreq when it is within its
+// row's range of the table above (1-20), else the row's default (5).  A
+// re-read of the file (settingsread) can bring back a value start-up
 // mended; the browser asks here, so such a value never stops its flushes.
 int settingssyncfreq();
 

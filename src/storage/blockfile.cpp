@@ -398,6 +398,9 @@ int bfClose(int file) {
   BlockFile* f = bfEntry(file);
   if (f == nullptr || f->journal >= 0) return -1;
   if (bfSync(file) < 0 || bfSettle(&file, 1) < 0) return -1;
+  // A file opened for reading only is never flushed: its clean pages go
+  // here, or the next file given this entry would be served them.
+  pageDiscard(file);
   if (filesys().close(f->fd) < 0) {
     // The descriptor is gone whatever close said; the data was synced.
     *f = BlockFile{};

@@ -3,7 +3,8 @@
 // Tree invariants, checked by btCheck: every node but the root holds 7 to
 // 14 entries, the root 1 to 14; a tree without keys has no node (root 0);
 // all leaves are at the same depth; keys ascend within a node and every key
-// of the subtree left (right) of an entry sorts before (after) it.
+// of the subtree left (right) of an entry sorts before (after) it.  The
+// test build also checks every node as it is written (nodCheck, node.h).
 //
 // One set of work areas serves all indexes: the search key, the insert
 // mode, the record to insert, the found record, the propagate flag (a
@@ -71,12 +72,7 @@ int ixCompare(uint8_t* a, const uint8_t* b) {
 }
 
 // Entry compared with the current key (never gives out a serial).
-int entcmp(const uint8_t* entry, const uint8_t* key) {
-  int r = keycmp(cmplen, entry, key);
-  if (cur->dupflag == 0 || r != 0) return r;
-  uint32_t sa = get24(entry + cmplen), sb = get24(key + cmplen);
-  return sa < sb ? -1 : (sa > sb ? 1 : 0);
-}
+int entcmp(const uint8_t* entry, const uint8_t* key) { return ixOrder(curfile, entry, key); }
 
 // Binary search of the search key in N: the last mid, hi and result.
 void bsearch(IndexNode& N, int* mid, int* hi, int* r) {
@@ -386,6 +382,16 @@ int keycmp(int n, const uint8_t* a, const uint8_t* b) {
     if (a[i] == 0) return 0;
   }
   return 0;
+}
+
+int ixOrder(int file, const uint8_t* a, const uint8_t* b) {
+  const BlockFile* f = bfEntry(file);
+  if (f == nullptr) return 0;
+  const int m = f->dupflag != 0 ? f->keylen - kSerialLen : f->keylen;
+  int r = keycmp(m, a, b);
+  if (f->dupflag == 0 || r != 0) return r;
+  uint32_t sa = get24(a + m), sb = get24(b + m);
+  return sa < sb ? -1 : (sa > sb ? 1 : 0);
 }
 
 int64_t ixSearch(int file, const uint8_t* key) {

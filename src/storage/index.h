@@ -26,6 +26,12 @@ namespace vx {
 // stopping after a zero byte.  Negative, 0 or positive.
 int keycmp(int n, const uint8_t* a, const uint8_t* b);
 
+// The order in which the tree of index file `file` keeps two stored keys
+// (serial included): negative when a comes first, 0 when they are the same
+// entry's key, positive when b comes first.  nodCheck verifies nodes by it,
+// so it must stay the order the searches and inserts below keep.
+int ixOrder(int file, const uint8_t* a, const uint8_t* b);
+
 // Looks key up (serial 0 with duplicates), leaving the cursor where the
 // search ended.  Returns the record number of an equal key, 0, or -1.
 int64_t ixSearch(int file, const uint8_t* key);

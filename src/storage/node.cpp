@@ -2,11 +2,14 @@
 // format.h and the in-memory IndexNode, and the page stack.
 #include "storage/node.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "storage/blockfile.h"
 #include "storage/fatal.h"
+#include "storage/index.h"
+#include "storage/invariant.h"
 #include "storage/pagecache.h"
 
 namespace vx {
@@ -29,6 +32,11 @@ void setkeys(IndexNode* node, uint8_t* block, int k) {
   for (int i = 0; i < kNodeKeys; i++) node->e[i].key = block + i * (k + 1);
 }
 
+// The test build's record of node checks (see nodBroken).
+bool readdamaged = false;   // a node read since the last nodFreeAll failed
+const char* broken = nullptr;
+char brokentext[96];
+
 }  // namespace
 
 uint8_t* nodAlloc(int size) {
@@ -47,6 +55,7 @@ uint8_t* nodAlloc(int size) {
 }
 
 void nodFreeAll() {
+  readdamaged = false;
   for (StackEntry& s : stack) {
     if (s.used && s.owned) std::free(s.block);
     s = StackEntry{false, nullptr, false};
@@ -75,10 +84,20 @@ int nodRead(int file, uint32_t n, IndexNode* node) {
     node->e[i].right = get24(q + k);
     node->e[i].rec = get24(q + k + 3);
   }
+  if constexpr (kInvariants) {
+    if (nodCheck(file, n, *node) != nullptr) readdamaged = true;
+  }
   return 0;
 }
 
 int nodWrite(int file, uint32_t n, const IndexNode* node) {
+  if constexpr (kInvariants) {
+    const char* wrong = nodCheck(file, n, *node);
+    if (wrong != nullptr && !readdamaged && broken == nullptr) {
+      std::snprintf(brokentext, sizeof brokentext, "nodWrite: %s", wrong);
+      broken = brokentext;
+    }
+  }
   uint8_t* p = pagePut(file, n);
   if (p == nullptr) return -1;
   int k = bfEntry(file)->keylen;
@@ -105,5 +124,28 @@ int64_t nodNew(int file, IndexNode* node) {
   }
   return bfAlloc(file);
 }
+
+const char* nodCheck(int file, uint32_t n, const IndexNode& node) {
+  const BlockFile* f = bfEntry(file);
+  if (f == nullptr || f->kind != kKindIndex) return "not an open index";
+  if (node.count < 0 || node.count > kNodeKeys) return "an entry count outside 0..14";
+  auto link = [&](uint32_t to) { return to == n || to > f->maxblock; };
+  const bool leaf = node.left == 0;
+  if (!leaf && link(node.left)) return "a child link to itself or past the file's end";
+  for (int i = 0; i < node.count; i++) {
+    const NodeEntry& e = node.e[i];
+    if (e.rec == 0) return "an entry naming record 0";
+    if (leaf && e.right != 0) return "a leaf entry with a child";
+    if (!leaf && e.right == 0) return "an inner entry without a child";
+    if (!leaf && link(e.right)) return "a child link to itself or past the file's end";
+    if (i == 0) continue;
+    if (ixOrder(file, node.e[i - 1].key, e.key) >= 0) return "keys not in ascending order";
+  }
+  return nullptr;
+}
+
+const char* nodBroken() { return broken; }
+
+void nodBrokenReset() { broken = nullptr; }
 
 }  // namespace vx

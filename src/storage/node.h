@@ -42,4 +42,22 @@ void nodFreeAll();
 // Copies entry src over dst: k key bytes into dst's own slot, both numbers.
 void nodCopy(int k, NodeEntry* dst, const NodeEntry* src);
 
+// Checks node as node n of the file, an open index: 0 to 14 entries (a
+// node written on its way to being freed may hold none); keys strictly
+// ascending in the index's order (ixOrder); a leaf has no child link at all, an inner node one for
+// every gap, each naming a block of the file other than n; no entry names
+// record 0.  Returns nullptr when all hold, else what is wrong.
+const char* nodCheck(int file, uint32_t n, const IndexNode& node);
+
+// The test build checks every node nodWrite is given.  A node the engine
+// itself made wrong is its own fault; but a change made on nodes read
+// damaged from disk may write what they held, which is a result (the
+// storage layer's -1 or a damaged database), not a fault.  So a failed
+// check is kept here instead of ending the run, unless a node read since
+// the last nodFreeAll failed the same check: nodBroken gives the first
+// such failure ("nodWrite: <what>"), or nullptr (always in a release
+// build).  nodBrokenReset forgets it.
+const char* nodBroken();
+void nodBrokenReset();
+
 }  // namespace vx

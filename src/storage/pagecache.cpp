@@ -10,6 +10,7 @@
 
 #include "storage/blockfile.h"
 #include "storage/format.h"
+#include "storage/invariant.h"
 
 namespace vx {
 
@@ -70,7 +71,9 @@ int writeback(CachePage& p) {
 
 }  // namespace
 
-uint8_t* pageGet(int file, uint32_t n) {
+namespace {
+
+uint8_t* get(int file, uint32_t n) {
   int cand;
   int i = scan(file, n, &cand);
   if (i >= 0) {
@@ -89,7 +92,7 @@ uint8_t* pageGet(int file, uint32_t n) {
   return p.data;
 }
 
-uint8_t* pagePut(int file, uint32_t n) {
+uint8_t* put(int file, uint32_t n) {
   BlockFile* f = bfEntry(file);
   if (f != nullptr && f->readonly) return nullptr;
   int cand;
@@ -108,6 +111,20 @@ uint8_t* pagePut(int file, uint32_t n) {
   p.dirty = true;
   p.stamp = nextstamp();
   return p.data;
+}
+
+}  // namespace
+
+uint8_t* pageGet(int file, uint32_t n) {
+  uint8_t* p = get(file, n);
+  if constexpr (kInvariants) stinvariant("pageGet", pageCheck());
+  return p;
+}
+
+uint8_t* pagePut(int file, uint32_t n) {
+  uint8_t* p = put(file, n);
+  if constexpr (kInvariants) stinvariant("pagePut", pageCheck());
+  return p;
 }
 
 int pageFlush() {
@@ -144,10 +161,12 @@ void squeeze(Drop drop) {
 
 void pageDiscard(int file) {
   squeeze([file](const CachePage& p) { return p.file == file; });
+  if constexpr (kInvariants) stinvariant("pageDiscard", pageCheck());
 }
 
 void pageDiscardNode(int file, uint32_t n) {
   squeeze([file, n](const CachePage& p) { return p.file == file && p.node == n; });
+  if constexpr (kInvariants) stinvariant("pageDiscardNode", pageCheck());
 }
 
 void pageReset() {
@@ -158,6 +177,28 @@ void pageReset() {
     p.file = 0;
   }
   counter = 1;
+}
+
+const char* pageCheck() {
+  int used = 0;
+  while (used < kCachePages && pages[used].node != 0) used++;
+  for (int i = used; i < kCachePages; i++) {
+    const CachePage& p = pages[i];
+    if (p.node != 0) return "an occupied page after an empty one";
+    if (p.dirty || p.stamp != 0) return "an empty page is dirty or has a stamp";
+  }
+  for (int i = 0; i < used; i++) {
+    const CachePage& p = pages[i];
+    if (p.stamp == 0 || p.stamp >= counter) return "a stamp outside 1 .. the use counter";
+    const BlockFile* f = bfEntry(p.file);
+    if (f == nullptr) return "a page of a file that is not open";
+    if (p.node > f->maxblock) return "a page of a block past the file's end";
+    for (int j = 0; j < i; j++) {
+      if (pages[j].file == p.file && pages[j].node == p.node) return "two pages hold the same node";
+      if (pages[j].stamp == p.stamp) return "two pages carry the same stamp";
+    }
+  }
+  return nullptr;
 }
 
 PageInfo pageInfo(int i) {

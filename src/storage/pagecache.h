@@ -1,11 +1,18 @@
 // The node cache: 5 pages through which every index node is read and
 // written, least recently used replacement by use stamp, write-back.
 //
-// Invariants: the occupied pages form a prefix of the 5 (pages are emptied
-// only all together, or a closed file's pages are squeezed out); no two
-// pages hold the same (file, node); a dirty page holds a node newer than the
-// disk; a page's data area holds exactly the file's block size of bytes
-// that matter.
+// Invariants (pageCheck verifies 1 to 4; the test build checks them after
+// every call that changes the cache):
+//   1. the occupied pages form a prefix of the 5 (pages are emptied only
+//      all together, or a closed file's pages are squeezed out);
+//   2. no two pages hold the same (file, node);
+//   3. an empty page is clean with stamp 0; the stamps of the occupied
+//      pages are distinct, at least 1 and below the use counter, so their
+//      order is the order of last use;
+//   4. only a page of an open file, for a block it may hold, is occupied;
+//   5. a dirty page holds a node newer than the disk;
+//   6. a page's data area holds exactly the file's block size of bytes
+//      that matter.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +39,9 @@ void pageDiscard(int file);
 void pageDiscardNode(int file, uint32_t n);
 // Empties the cache without writing anything (tests).
 void pageReset();
+// Checks invariants 1 to 4 above.  Returns nullptr when they hold, else
+// what is wrong.  Changes nothing.
+const char* pageCheck();
 
 // For tests: the stamp and (file, node) of page i; node 0 = empty.
 struct PageInfo {

@@ -113,6 +113,51 @@ TEST_F(ProgramTest, SystemPageSavesEveryFieldAndNothingElse) {
   EXPECT_EQ(vx::settingsmodem(), 2) << "com3 is serial port number 2";
 }
 
+// Values a settings file holds outside the pages' ranges are read as the
+// defaults the program works with: each page shows those, and a save of
+// another field writes them, not the stray values.
+struct StrayCase {
+  const char* name;
+  const char* page;
+  const char* other;  // typed into field 1 before ESC
+  void (*stray)(vx::SettingsHeader&);
+  int row, col;
+  const char* shown;
+  void (*inforce)(vx::SettingsHeader&);
+  friend void PrintTo(const StrayCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StrayValues : public ProgramTest, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(StrayValues, ThePageShowsAndSavesTheValueInForce) {
+  const StrayCase& c = GetParam();
+  vx::SettingsHeader s = patterned();
+  c.stray(s);
+  install(0, &s);
+  keys({kPastIntro, c.page});
+  then({c.other, "\x1b"});
+  then({"y\r"});
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].row(c.row).substr(size_t(c.col - 1), std::strlen(c.shown)), c.shown);
+  vx::SettingsHeader saved = readsettings();
+  vx::SettingsHeader want = saved;
+  c.inforce(want);
+  EXPECT_EQ(bytesof(saved), bytesof(want)) << diff(bytesof(want), bytesof(saved));
+  EXPECT_EQ(bytesof(vx::settings), bytesof(saved)) << "the block in memory is the one saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Params, StrayValues,
+    ::testing::Values(
+        StrayCase{"syncfreq30000", kSystemPage, "n\r", [](vx::SettingsHeader& h) { h.syncfreq = 30000; }, 4, 41,
+                  "sync frequency: 5 ", [](vx::SettingsHeader& h) { h.syncfreq = 5; }},
+        StrayCase{"modemport9", kSystemPage, "n\r", [](vx::SettingsHeader& h) { h.modemport = 9; }, 8, 1,
+                  "modem port number: none ", [](vx::SettingsHeader& h) { h.modemport = 1; }},
+        StrayCase{"margin99", kPrinterPage, "2\r", [](vx::SettingsHeader& h) { h.margin = 99; }, 6, 1,
+                  "line margin:           0 ", [](vx::SettingsHeader& h) { h.margin = 0; }}),
+    [](const ::testing::TestParamInfo<StrayCase>& i) { return std::string(i.param.name); });
+
 TEST_F(ProgramTest, SystemPageNoKeepsTheFileButTheBellChoiceUntilRestart) {
   const vx::SettingsHeader s = patterned();
   install(0, &s);

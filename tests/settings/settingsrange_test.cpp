@@ -72,5 +72,24 @@ TEST(SettingsRange, TheEdgesOfEachRangeAreKept) {
   EXPECT_EQ(std::memcmp(&s, &before, sizeof s), 0);
 }
 
+// The sync frequency the browser works with: the value within the range,
+// the default outside it, the same as the mend gives.
+TEST(SettingsRange, TheSyncFrequencyInForceIsTheMendedOne) {
+  const struct {
+    int16_t stored, inforce;
+  } cases[] = {{-5, 5}, {0, 5}, {1, 1}, {2, 2}, {19, 19}, {20, 20}, {21, 5}, {30000, 5}};
+  const SettingsHeader saved = settings;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    settingsdefaults(settings);
+    settings.syncfreq = c.stored;
+    EXPECT_EQ(settingssyncfreq(), c.inforce);
+    SettingsHeader mended = settings;
+    settingsmend(mended);
+    EXPECT_EQ(mended.syncfreq, c.inforce);
+  }
+  settings = saved;
+}
+
 }  // namespace
 }  // namespace vx

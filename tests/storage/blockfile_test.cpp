@@ -2,7 +2,11 @@
 // update-in-progress flag across a crash, cache eviction, damaged headers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "storage/blockfile.h"
 #include "storage/database.h"
@@ -56,6 +60,7 @@ TEST_F(BlockFiles, UnsyncedFileRefusedSyncedAccepted) {
   // Syncing a record file leaves the cache alone.
   ASSERT_EQ(bfCreate("i.nx0", 4, kKindIndex, 0), 0);
   int ix = bfOpen("i.nx0");
+  ASSERT_EQ(bfAlloc(ix), 1);
   ASSERT_NE(pagePut(ix, 1), nullptr);
   ASSERT_EQ(bfSync(again), 0);
   EXPECT_EQ(pageInfo(0).node, 1u);
@@ -204,6 +209,103 @@ TEST_F(BlockFiles, KeptIndexBlocksFollowTheFileThroughFailedWrites) {
   EXPECT_EQ(readback(1), block(0x33));
   EXPECT_EQ(ondisk(1), block(0x33));
   bfDrop(f);
+}
+
+}  // namespace
+
+namespace {
+
+// Index file `path` of key length 4 whose nodes 1..n each hold their own
+// number in the first byte.
+void makenodes(const char* path, int n) {
+  ASSERT_EQ(bfCreate(path, 4, kKindIndex, 0), 0);
+  int f = bfOpen(path);
+  ASSERT_GE(f, 0);
+  for (int i = 1; i <= n; i++) {
+    ASSERT_EQ(bfAlloc(f), i);
+    uint8_t* p = pagePut(f, uint32_t(i));
+    ASSERT_NE(p, nullptr);
+    p[0] = uint8_t(i);
+  }
+  ASSERT_EQ(bfClose(f), 0);
+}
+
+TEST_F(BlockFiles, AClosedFileLeavesNoPageForTheNextInItsEntry) {
+  ASSERT_NO_FATAL_FAILURE(makenodes("a.nx0", 2));
+  ASSERT_NO_FATAL_FAILURE(makenodes("b.nx0", 2));
+  // b's node 1 holds 7, a's holds 1.
+  int b = bfOpen("b.nx0");
+  ASSERT_GE(b, 0);
+  pagePut(b, 1)[0] = 7;
+  ASSERT_EQ(bfClose(b), 0);
+  for (bool readonly : {true, false}) {
+    SCOPED_TRACE(readonly ? "read only" : "for writing");
+    int a = readonly ? bfOpenRead("a.nx0") : bfOpen("a.nx0");
+    ASSERT_GE(a, 0);
+    const uint8_t* p = pageGet(a, 1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], 1);
+    ASSERT_EQ(bfClose(a), 0);
+    EXPECT_EQ(pageInfo(0).node, 0u) << "the closed file's page is still cached";
+    b = bfOpenRead("b.nx0");
+    ASSERT_EQ(b, a) << "the freed entry is taken again";
+    p = pageGet(b, 1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], 7) << "served the page of the file closed before";
+    ASSERT_EQ(bfClose(b), 0);
+  }
+}
+
+// The use counter is 16 bits: some 70,000 gets renumber the stamps at
+// least once.  Before and after, each miss must take the page used least
+// recently, as a plain list in order of use says (an empty page first),
+// and the cache must keep its invariants at every step: with pages left
+// empty when the stamps are renumbered, and with every page in use.
+TEST_F(BlockFiles, LeastRecentlyUsedSurvivesTheStampWrap) {
+  constexpr int kNodes = 8;
+  ASSERT_NO_FATAL_FAILURE(makenodes("i.nx0", kNodes));
+  for (int used : {3, kNodes}) {
+    SCOPED_TRACE(std::to_string(used) + " nodes in use");
+    int f = bfOpen("i.nx0");
+    ASSERT_GE(f, 0);
+    std::vector<uint32_t> recent;  // the cached nodes, least recently used first
+    uint32_t state = 12345;
+    bool wrapped = false;
+    uint16_t last = 0;
+    for (int step = 0; step < 70000; step++) {
+      state = state * 1103515245u + 12345u;
+      // Mostly the same few nodes, now and then another: hits and misses.
+      const uint32_t n = 1 + ((state >> 16) % 16 < 13 ? (state >> 20) % 3 : (state >> 20) % uint32_t(used));
+      const uint8_t* p = pageGet(f, n);
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(p[0], n) << "step " << step;
+      auto it = std::find(recent.begin(), recent.end(), n);
+      if (it != recent.end()) {
+        recent.erase(it);
+      } else if (recent.size() == size_t(kCachePages)) {
+        recent.erase(recent.begin());
+      }
+      recent.push_back(n);
+
+      ASSERT_STREQ(pageCheck(), nullptr) << "step " << step;
+      std::vector<std::pair<uint16_t, uint32_t>> pages;  // (stamp, node) of each page in use
+      uint16_t newest = 0;
+      for (int i = 0; i < kCachePages; i++) {
+        const PageInfo info = pageInfo(i);
+        if (info.node == 0) continue;
+        pages.emplace_back(info.stamp, info.node);
+        newest = std::max(newest, info.stamp);
+      }
+      if (newest < last) wrapped = true;
+      last = newest;
+      std::sort(pages.begin(), pages.end());
+      std::vector<uint32_t> order;
+      for (const auto& pg : pages) order.push_back(pg.second);
+      ASSERT_EQ(order, recent) << "step " << step;
+    }
+    EXPECT_TRUE(wrapped) << "the stamps were never renumbered";
+    ASSERT_EQ(bfClose(f), 0);
+  }
 }
 
 }  // namespace

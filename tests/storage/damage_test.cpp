@@ -58,6 +58,7 @@ class Damage : public StorageTest {
   std::vector<uint8_t> pristine[4];
 
   void SetUp() override {
+    damagedfiles_ = true;
     StorageTest::SetUp();
     if (HasFatalFailure()) return;
     // Durability is not under test: writes keep their order, no flushes.

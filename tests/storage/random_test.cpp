@@ -14,6 +14,7 @@
 
 #include "storage/database.h"
 #include "platform/fileio.h"
+#include "storage/node.h"
 #include "storagefix.h"
 
 using namespace vx;
@@ -229,6 +230,8 @@ TEST_F(Differential, RandomOperationsAgainstModel) {
     for (int s = 0; s < steps; s++) {
       ASSERT_NO_FATAL_FAILURE(step()) << "phase " << p << " step " << s;
       if (HasFailure()) return;
+      // Every node the change wrote kept the node rules (test build).
+      ASSERT_STREQ(nodBroken(), nullptr) << "phase " << p << " step " << s;
       if (s % 20 == 19) {
         ASSERT_EQ(btSync(h), 1);
       }

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "storage/dbtable.h"
+#include "storage/node.h"
 #include "platform/fileio.h"
 
 namespace vxtest {
@@ -16,9 +17,14 @@ namespace vxtest {
 void StorageTest::SetUp() {
   ASSERT_NO_FATAL_FAILURE(tmp_.enter("vxstor"));
   dir_ = tmp_.path().string();
+  vx::nodBrokenReset();
 }
 
 void StorageTest::TearDown() {
+  if (!damagedfiles_) {
+    const char* broken = vx::nodBroken();
+    EXPECT_EQ(broken, nullptr) << "the engine wrote a broken index node: " << (broken ? broken : "");
+  }
   vx::setfilesys(nullptr);
   vx::btAbandonAll();
   tmp_.leave();

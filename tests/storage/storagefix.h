@@ -14,10 +14,14 @@
 
 namespace vxtest {
 
+// The test build checks every index node the engine writes (storage/node.h);
+// TearDown fails the test when one broke the node rules, unless the test
+// damages its files on purpose (damagedfiles_).
 class StorageTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  bool damagedfiles_ = false;
   TempWorkDir tmp_;
   std::string dir_;  // the directory the test runs in
 };

@@ -109,7 +109,7 @@ class AdminLock : public ::testing::Test {
 
 // The commands that write, and those that only read, on the folder db.
 const char* const kWriters[] = {"reindex db", "recover db", "import --csv in.csv db"};
-const char* const kReaders[] = {"check db", "export --csv db", "find Alder db"};
+const char* const kReaders[] = {"check db", "export --csv db", "find Alder db", "agenda db", "export --ics db"};
 
 TEST_F(AdminLock, NoCommandRunsBesideTheProgram) {
   Holder program(db_, 'p');
