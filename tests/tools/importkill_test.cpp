@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "common/admintool.h"
+#include "common/ptypair.h"
 #include "common/tempdir.h"
 #include "company/companydb.h"
 #include "platform/scripted.h"
@@ -182,6 +183,36 @@ TEST_F(ImportKill, AClosedPipeEndsTheImportAfterItsBatch) {
   EXPECT_GE(n, 0) << err;
   EXPECT_LT(n, rows) << err;
   EXPECT_EQ(held(true), n);
+}
+
+// With standard error on a terminal, a long import shows its progress
+// line there (rows read, added, changed, skipped, per cent of the file)
+// and clears it at the end; standard output gets only its own lines.
+TEST_F(ImportKill, ALongImportShowsItsProgressOnATerminal) {
+  const long rows = 20000;
+  std::ofstream("in.csv", std::ios::binary) << importcsv(rows);
+  PtyPair pty;
+  ASSERT_TRUE(pty.open());
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (std::freopen("out", "w", stdout) == nullptr || ::dup2(pty.slave, 2) < 0) _exit(99);
+    const std::string bin = adminbinary().string();
+    ::execl(bin.c_str(), bin.c_str(), "import", "--csv", "in.csv", ".", static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  std::string shown;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) != pid) shown += pty.drain(20);
+  shown += pty.drain(20);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp("out");
+  EXPECT_NE(shown.find("\rveldrix-admin import: "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" rows read, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" added, 0 changed, 0 skipped, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("%"), std::string::npos) << shown;
+  EXPECT_EQ(shown.back(), '\r') << "the line is cleared at the end";
+  EXPECT_EQ(slurp("out"), "in.csv: the header row is that of this system's own columns\n20000 added, 0 changed, 0 skipped\n");
 }
 
 }  // namespace
