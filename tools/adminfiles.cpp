@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "admin.h"
@@ -13,10 +12,11 @@
 namespace vx::admin {
 
 std::string exedir() {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return self.parent_path().string();
+  std::string self;
+  if (filesys().readlink("/proc/self/exe", &self) != 0) return {};
+  const size_t slash = self.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : self.substr(0, slash);
 }
 
 // Shipped files are a few kilobytes; anything near this size is not one.

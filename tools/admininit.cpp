@@ -26,10 +26,12 @@
 
 #include "admin.h"
 #include "adminplatform.h"
+#include "adminswap.h"
 #include "company/record.h"
 #include "dates/dates.h"
 #include "platform/errnum.h"
 #include "platform/fileio.h"
+#include "storage/errtext.h"
 
 #ifndef VX_DATADIR
 #define VX_DATADIR ""
@@ -58,11 +60,6 @@ std::string findshipped(const std::string& name, std::initializer_list<std::stri
 // dir/name, or "" when dir is unknown.
 std::string subdir(const std::string& dir, const char* name) {
   return dir.empty() ? std::string() : (fs::path(dir) / name).string();
-}
-
-bool present(const std::string& name) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(name, ec));
 }
 
 // Writes the settings block to a new file, durably.
@@ -103,9 +100,8 @@ void undo(const Made& made) {
       removed = true;
   }
   if (removed) filesys().syncdir(files.front().c_str());
-  std::error_code ec;
-  if (!made.from.empty()) fs::current_path(made.from, ec);
-  for (const fs::path& d : made.dirs) fs::remove(d, ec);  // only when empty
+  if (!made.from.empty() && ::chdir(made.from.c_str()) != 0) return;
+  for (const fs::path& d : made.dirs) filesys().removedir(d.c_str());  // only when empty
 }
 
 // fail(why), then takes back what made lists.
@@ -137,12 +133,13 @@ int runinit(const Args& args) {
   // The directories that are not there yet, innermost first.
   for (fs::path d = fs::absolute(dir, ec).lexically_normal(); !ec && !d.empty() && d != d.parent_path();
        d = d.parent_path()) {
-    if (fs::exists(fs::symlink_status(d, ec))) break;
+    if (present(d.string())) break;
     made.dirs.push_back(d);
   }
-  ec.clear();
-  fs::create_directories(dir, ec);
-  if (ec) return undofail(made, "cannot make " + dir + ": " + ec.message());
+  // Outermost first.
+  for (auto d = made.dirs.rbegin(); d != made.dirs.rend(); ++d)
+    if (filesys().makedir(d->c_str()) != 0)
+      return undofail(made, "cannot make " + d->string() + ": " + std::strerror(errnum));
   // The folder alone: the files are not there yet, and the program cannot
   // start before the settings, written last, are.
   const std::string busy = enterinstallation(dir, true, false);

@@ -18,8 +18,8 @@
 //      as the old ones (from the old description record and index headers
 //      when they can be read, else the company record's) into
 //      DIR/recover-work/, syncs them and checks them;
-//   4. moves the old files into a dated backup folder DIR/backup-<stamp>/
-//      and the new ones into their place, syncing each directory.
+//   4. keeps the old files in a dated backup folder DIR/backup-<stamp>/
+//      and puts the new ones in their place (swapin, adminswap.h).
 // Step 4 is written down first (recover-work/ready names the backup folder
 // and the new files), so a recover cut off in the middle of its moves is
 // finished by the next one.  Files that are sound are not touched: a
@@ -32,13 +32,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "admin.h"
 #include "adminprogress.h"
+#include "adminswap.h"
 #include "columns.h"
 #include "company/record.h"
 #include "console/slots.h"
@@ -50,8 +50,6 @@
 #include "platform/platform.h"
 #include "storage/recordscan.h"
 #include "storage/rebuild.h"
-
-namespace fs = std::filesystem;
 
 namespace vx::admin {
 
@@ -71,18 +69,23 @@ std::vector<std::string> dbnames() {
   return v;
 }
 
-bool present(const std::string& p) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(p, ec));
+// What recover-work may hold: the new files, their journal, the list of
+// moves and the rejects.
+std::vector<std::string> worknames() {
+  std::vector<std::string> v = databasefiles();
+  v.push_back("ready");
+  v.push_back("rejects.csv");
+  return v;
 }
 
 // A directory of our own in DIR: absent, or a real directory (never a
 // link that could lead out of DIR).
 bool ownfolder(const std::string& p) {
-  std::error_code ec;
-  fs::file_status st = fs::symlink_status(p, ec);
-  return !fs::exists(st) || fs::is_directory(st);
+  const FileKind k = filesys().kind(p.c_str());
+  return k == FileKind::Missing || k == FileKind::Directory;
 }
+
+bool islink(const std::string& p) { return filesys().kind(p.c_str()) == FileKind::Link; }
 
 std::string reason(const char* what) { return std::string(what) + ": " + std::strerror(errnum); }
 
@@ -149,7 +152,8 @@ std::string assess(int32_t* count) {
       rsClose(&s);
     }
     if (!why.empty()) return "left in update by a run that did not end: " + why;
-    return "the database does not open (a file is missing or damaged)";
+    const std::string opened = btOpenError();
+    return "the database does not open" + (opened.empty() ? std::string(" (a file is missing or damaged)") : ": " + opened);
   }
   Progress progress("recover", "steps", 0);
   std::string found = btCheck(h, [&](uint64_t done, uint64_t total) {
@@ -192,22 +196,15 @@ void olddefinitions(RecordScan* s, int* n, KeyDef* defs, bool* dups, std::vector
 
 // Removes what a recover cut off before its files were complete left in
 // recover-work.  Returns "" or why it could not.
-std::string clearwork() {
-  std::error_code ec;
-  if (!present(kWork)) return "";
-  for (const auto& e : fs::directory_iterator(kWork, ec)) {
-    if (!e.is_regular_file()) return std::string(kWork) + " holds " + e.path().string() + ": not touching it";
-    filesys().remove(e.path().c_str());
-  }
-  fs::remove(kWork, ec);
-  if (ec) return std::string("cannot remove ") + kWork + ": " + ec.message();
-  return "";
-}
+std::string clearwork() { return clearfolder(kWork, worknames()); }
 
-// Step 4: moves the old files into the backup folder and the new ones into
-// place, as recover-work/ready lists them.  Safe to run again after it was
-// cut off at any point.  Returns "" or why it stopped.
-std::string finishmoves(std::string* backup) {
+// Step 4: keeps the old files in the backup folder and puts the new ones
+// in place, as recover-work/ready lists them; then adds the rejects to
+// recovered-rejects.csv.  Safe to run again after it was cut off at any
+// point.  Returns "" or why it stopped; *intact is then true when the
+// files of DIR are as they were before this call.
+std::string finishmoves(std::string* backup, bool* intact) {
+  *intact = true;
   std::string text;
   if (!filereadall(kReady, &text, 4096)) return reason(kReady);
   std::vector<std::string> lines;
@@ -221,63 +218,35 @@ std::string finishmoves(std::string* backup) {
     return std::string(kReady) + " is not one this tool wrote";
   *backup = lines[0];
   const std::vector<std::string> fresh(lines.begin() + 1, lines.end());
-  // Only the database's own file names are moved: a list that names any
-  // other path is not one this tool wrote.
+  // Only the database's own file names are moved, the record file first:
+  // a list that names any other path is not one this tool wrote.
   for (const std::string& f : fresh) {
     bool known = false;
     for (const std::string& g : dbnames()) known = known || g == f;
     if (!known) return std::string(kReady) + " is not one this tool wrote";
   }
-  auto isnew = [&](const std::string& f) {
-    for (const std::string& g : fresh)
-      if (g == f) return true;
-    return false;
-  };
-  std::error_code ec;
+  if (fresh.empty() || fresh.front() != std::string(kBase) + ".dt")
+    return std::string(kReady) + " is not one this tool wrote";
   if (!ownfolder(*backup)) return *backup + " is not a folder";
-  fs::create_directory(*backup, ec);
-  if (ec) return "cannot make " + *backup + ": " + ec.message();
-  // The new files are locked before the old ones leave (the old files'
-  // locks stay with the old files).
-  for (const std::string& f : fresh) {
-    const std::string from = std::string(kWork) + "/" + f;
-    if (!present(from)) continue;
-    const std::string why = lockincoming(from);
-    if (!why.empty()) return why;
-  }
-  // The old files out: every database file in DIR, except one already
-  // replaced by its new version (its new copy has left recover-work).
-  for (const std::string& f : dbnames()) {
-    if (!present(f) || (isnew(f) && !present(std::string(kWork) + "/" + f))) continue;
-    const std::string to = *backup + "/" + f;
-    if (present(to)) return to + " exists already";
-    if (filesys().rename(f.c_str(), to.c_str()) != 0) return reason(("moving " + f).c_str());
-  }
-  filesys().syncdir((*backup + "/x").c_str());
-  filesys().syncdir(kBase);
-  for (const std::string& f : fresh) {
-    const std::string from = std::string(kWork) + "/" + f;
-    if (!present(from)) continue;
-    if (filesys().rename(from.c_str(), f.c_str()) != 0) return reason(("moving the new " + f).c_str());
-  }
-  filesys().syncdir(kBase);
+  std::string why = swapin(kWork, fresh, *backup, intact);
+  if (!why.empty()) return why;
   if (present(kWorkRejects)) {
     std::string rows;
     if (!present(kRejects)) {
       if (filesys().rename(kWorkRejects, kRejects) != 0) return reason(kRejects);
     } else {
-      std::error_code lec;
-      if (fs::is_symlink(fs::symlink_status(kRejects, lec))) return std::string(kRejects) + " is a link: not writing through it";
+      if (islink(kRejects)) return std::string(kRejects) + " is a link: not writing through it";
       if (!filereadall(kWorkRejects, &rows, size_t(1) << 30)) return reason(kWorkRejects);
       // The header row is there already.
       size_t first = rows.find("\r\n");
       rows = first == std::string::npos ? "" : rows.substr(first + 2);
       if (!fileappend(kRejects, rows.data(), rows.size())) return reason(kRejects);
-      filesys().remove(kWorkRejects);
+      if (filesys().remove(kWorkRejects) != 0) return reason(kWorkRejects);
     }
   }
-  filesys().remove(kReady);
-  fs::remove(kWork, ec);
+  if (filesys().remove(kReady) != 0) return reason(kReady);
+  why = clearwork();
+  if (!why.empty()) return why;
   filesys().syncdir(kBase);
   return "";
 }
@@ -311,11 +280,7 @@ std::string rebuild(Rebuilt* out) {
   olddefinitions(&s, &n, defs, dups, &out->notes);
 
   std::string why = clearwork();
-  std::error_code ec;
-  if (why.empty()) {
-    fs::create_directory(kWork, ec);
-    if (ec) why = std::string("cannot make ") + kWork + ": " + ec.message();
-  }
+  if (why.empty() && filesys().makedir(kWork) != 0) why = reason((std::string("cannot make ") + kWork).c_str());
   const std::string newbase = std::string(kWork) + "/" + kBase;
   if (why.empty() && !rbCreate(newbase.c_str(), s.reclen, n, defs, dups))
     why = reason("cannot create the new files in recover-work");
@@ -339,9 +304,10 @@ std::string rebuild(Rebuilt* out) {
     RsBlock got = rsBlock(&s, r, &b);
     if (got == RsBlock::Missing) break;
     if (got == RsBlock::Unreadable) {
-      rejects += rejectrow(backup, r, reason("the block cannot be read"), nullptr);
-      ++out->setaside;
-      continue;
+      // A failed read is no damage to set aside: the company may be whole
+      // on the disk, and a rebuild without it would drop it.
+      why = reason(("block " + std::to_string(r) + " of " + dt + " cannot be read").c_str());
+      break;
     }
     if (rsFreeShaped(b.data(), s.reclen)) {
       if (got == RsBlock::Whole) ++out->free;
@@ -402,7 +368,8 @@ int recoverhere(const std::string& dir) {
   std::string backup;
   bool resumed = false;
   if (present(kReady)) {
-    std::string why = finishmoves(&backup);
+    bool intact = true;
+    std::string why = finishmoves(&backup, &intact);
     if (!why.empty()) {
       std::printf("%s: could not finish the recover that was cut off: %s\n", dir.c_str(), why.c_str());
       return kFailed;
@@ -420,7 +387,7 @@ int recoverhere(const std::string& dir) {
     return kDone;
   }
   std::printf("%s: %s\n", dir.c_str(), state.c_str());
-  if (present(kRejects) && fs::is_symlink(fs::symlink_status(kRejects))) {
+  if (islink(kRejects)) {
     std::printf("%s: %s is a link: not writing through it; move it away and run recover again\n",
                 dir.c_str(), kRejects);
     return kFailed;
@@ -433,7 +400,17 @@ int recoverhere(const std::string& dir) {
                 dir.c_str());
     return kFailed;
   }
-  why = finishmoves(&backup);
+  bool intact = true;
+  why = finishmoves(&backup, &intact);
+  if (!why.empty() && intact) {
+    // Nothing was moved for good: the rebuild is not kept, and the next
+    // recover starts again from the record file.
+    clearwork();
+    clearfolder(backup, databasefiles());
+    std::printf("could not move the rebuilt files into place: %s\nthe files in %s are as they were\n",
+                why.c_str(), dir.c_str());
+    return kFailed;
+  }
   if (!why.empty()) {
     std::printf("could not move the rebuilt files into place: %s\n"
                 "run \"veldrix-admin recover\" again to finish\n",

@@ -7,13 +7,16 @@
 // read, block by block, and the free chain tells records from free blocks.
 // Every company is added to a new database made in the working folder
 // veldrix.reindex/, which must then pass the integrity check.  Only then
-// are the old files kept in a backup folder veldrix.old<N>/ (the first N
-// not in use) and the new ones renamed over them one by one, the record
-// file last: no name ever stands empty.  A run that stops before the
-// moves leaves the old files where they were, and the next run clears what
-// it left in veldrix.reindex/; one cut off during the moves leaves a whole
-// record file in place, which the open will not pair with the other
-// indexes and veldrix-admin recover rebuilds from.
+// are the new files put in place by swapin (adminswap.h): synced, the old
+// ones kept in a backup folder veldrix.old<N>/ (the first N not in use),
+// the new ones renamed over them one by one, the record file last, so no
+// name ever stands empty.  A run that stops before the moves leaves the
+// old files where they were, and the next run clears what it left in
+// veldrix.reindex/; one cut off during the moves leaves a whole record
+// file in place, which the open will not pair with the other indexes and
+// veldrix-admin recover rebuilds from.  A journal left by a run of the
+// program that did not end holds changes the record file lacks: reindex
+// refuses such a folder (recover or the next start takes them in).
 //
 // The record file is compacted on the way (records are numbered from 2
 // again, free blocks dropped); nothing outside the database files holds a
@@ -23,21 +26,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "admin.h"
 #include "adminprogress.h"
+#include "adminswap.h"
 #include "adminplatform.h"
 #include "company/nameindex.h"
 #include "company/record.h"
 #include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "storage/blockfile.h"
+#include "storage/errtext.h"
 #include "storage/format.h"
-
-namespace fs = std::filesystem;
 
 namespace vx::admin {
 
@@ -52,28 +55,18 @@ int fail(const std::string& why) {
   return kFailed;
 }
 
-// Removes the working folder and what an earlier run left in it.  Only
-// the database files this command makes are removed; anything else in the
-// folder keeps it (and the run) from going on.
-bool clearwork(std::string* why) {
-  std::error_code ec;
-  const fs::file_status st = fs::symlink_status(kWork, ec);
-  if (!fs::exists(st)) return true;
-  // A link (or a file) of that name is never followed: what it leads to is
-  // not this folder's to remove.
-  if (!fs::is_directory(st)) {
-    *why = std::string(kWork) + " is not a folder this tool made; move it away first";
-    return false;
-  }
-  for (const char* f : kFiles) fs::remove(fs::path(kWork) / f, ec);
-  // The journal of a run cut off while it wrote the new files: they are
-  // made again, so what it holds is not needed.
-  fs::remove(fs::path(kWork) / "veldrix.jn", ec);
-  if (!fs::remove(kWork, ec) || ec) {
-    *why = std::string(kWork) + " holds files of another kind; move it away first";
-    return false;
-  }
-  return true;
+// The new files, the record file first.
+const std::vector<std::string>& freshfiles() {
+  static const std::vector<std::string> names(std::begin(kFiles), std::end(kFiles));
+  return names;
+}
+
+// What the working folder may hold: the new files and their journal (left
+// by a run cut off while it wrote them).
+std::vector<std::string> workfiles() {
+  std::vector<std::string> v = freshfiles();
+  v.push_back("veldrix.jn");
+  return v;
 }
 
 // The free blocks of the open record file rf (blocks 2..blocks).  "" or
@@ -139,9 +132,8 @@ long copyrecords(DbHandle nh, std::string* why) {
 // The first veldrix.old<N> not in use.
 std::string backupname() {
   for (int n = 1;; ++n) {
-    std::error_code ec;
     const std::string name = "veldrix.old" + std::to_string(n);
-    if (!fs::exists(fs::symlink_status(name, ec))) return name;
+    if (!present(name)) return name;
   }
 }
 
@@ -151,19 +143,22 @@ int runreindex(const Args& args) {
   const std::string dir = args.word(0, ".");
   const std::string busy = enterinstallation(dir, true);
   if (!busy.empty()) return fail(busy);
-  std::error_code ec;
-  if (!fs::is_regular_file("veldrix.dt", ec)) return fail("veldrix.dt: missing in " + dir);
+  if (filesys().kind("veldrix.dt") != FileKind::Regular) return fail("veldrix.dt: missing in " + dir);
+  if (present("veldrix.jn"))
+    return fail("veldrix.jn: a run of the program that did not end left changes in its journal; "
+                "veldrix-admin recover takes them in first");
 
-  std::string why;
-  if (!clearwork(&why)) return fail(why);
-  if (!fs::create_directory(kWork, ec)) return fail(std::string("cannot make ") + kWork + ": " + ec.message());
+  std::string why = clearfolder(kWork, workfiles());
+  if (!why.empty()) return fail(why);
+  if (filesys().makedir(kWork) != 0)
+    return fail(std::string("cannot make ") + kWork + ": " + std::strerror(errnum));
 
   adminplatform().setexitnote("veldrix-admin reindex: could not create the new indexes in " + dir);
   const int made = companycreate(kWorkBase);
   adminplatform().setexitnote("");
   DbHandle nh = made == 1 ? btOpen(kWorkBase) : 0;
   if (nh <= 0) {
-    clearwork(&why);
+    clearfolder(kWork, workfiles());
     return fail("could not create the new indexes in " + dir);
   }
   const long companies = copyrecords(nh, &why);
@@ -174,50 +169,27 @@ int runreindex(const Args& args) {
   const bool closed = btClose(nh) == 1;
   if (why.empty() && !closed) why = std::string("the new files could not be written: ") + errtext();
   if (!why.empty()) {
-    std::string ignored;
-    clearwork(&ignored);
+    clearfolder(kWork, workfiles());
     return fail(why + "; nothing changed");
   }
 
-  // Each old file is linked into the backup folder and the new one renamed
-  // over it, the record file last, so a name never stands empty: a run cut
-  // off part way leaves a whole record file in place (old or new), which
-  // the open refuses to pair with the other's indexes and recover rebuilds
-  // from.  The new ones are locked first: the names are never free for a
-  // program starting meanwhile.
-  for (int i = 3; i >= 0; --i) {
-    why = lockincoming((fs::path(kWork) / kFiles[i]).string());
-    if (!why.empty()) {
-      std::string ignored;
-      clearwork(&ignored);
-      return fail(why + "; nothing changed");
-    }
-  }
   const std::string backup = backupname();
-  if (!fs::create_directory(backup, ec)) return fail("cannot make " + backup + ": " + ec.message());
-  for (const char* f : kFiles) {
-    if (!fs::exists(f, ec)) continue;
-    fs::create_hard_link(f, fs::path(backup) / f, ec);
-    if (ec) {
-      ec.clear();  // a file system without hard links: a copy serves
-      fs::copy_file(f, fs::path(backup) / f, ec);
-    }
-    if (ec) return fail(std::string("cannot keep ") + f + " in " + backup + ": " + ec.message() + "; nothing changed");
+  bool intact = true;
+  why = swapin(kWork, freshfiles(), backup, &intact);
+  if (!why.empty()) {
+    if (!intact)
+      return fail(why + "; the old files are in " + backup + " (veldrix-admin recover rebuilds the folder)");
+    // The old files stand as they were: the new ones and the backup's
+    // second names of the old ones are not needed.
+    clearfolder(kWork, workfiles());
+    clearfolder(backup, databasefiles());
+    return fail(why + "; nothing changed");
   }
-  filesys().syncdir((fs::path(backup) / kFiles[0]).c_str());
-  for (int i = 3; i >= 0; --i) {
-    fs::rename(fs::path(kWork) / kFiles[i], kFiles[i], ec);
-    if (ec)
-      return fail(std::string("cannot move the new ") + kFiles[i] + " into place: " + ec.message() +
-                  "; the old files are in " + backup + " (veldrix-admin recover rebuilds the folder)");
-  }
-  if (filesys().syncdir(kFiles[0]) != 0)
-    return fail(std::string("the folder could not be synced: ") + std::strerror(errnum));
-  fs::remove(kWork, ec);
+  clearfolder(kWork, workfiles());
 
   std::printf("rebuilt the name, product and SIC code indexes of %ld companies in %s\n", companies,
               dir.c_str());
-  std::printf("the old files are in %s\n", (fs::path(dir) / backup).c_str());
+  std::printf("the old files are in %s/%s\n", dir.c_str(), backup.c_str());
   return kDone;
 }
 

@@ -4,6 +4,7 @@
 #include "company/nameindex.h"
 #include "interchange.h"
 #include "platform/errnum.h"
+#include "storage/errtext.h"
 
 namespace vx::admin {
 

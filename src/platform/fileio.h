@@ -18,8 +18,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vx {
+
+// What a path names, a symbolic link not followed.
+enum class FileKind { Missing, Regular, Directory, Link, Other };
 
 class FileSys {
  public:
@@ -82,6 +86,30 @@ class FileSys {
   // another opening holds a lock that conflicts.  The lock goes with the
   // close of fd or the end of the process.  Returns 0, or -1.
   virtual int lock(int fd, bool exclusive) = 0;
+
+  // The calls on names and directories below are those of the database
+  // tool.  A layer without directories may leave them as they are here:
+  // they fail with errnum ENOSYS (kind answers from exists and isregular).
+  //
+  // Gives the file from a second name to (a hard link; to must not exist).
+  // Returns 0, or -1 (EEXIST; EPERM or EXDEV where the file system has no
+  // such links, and a copy must serve).
+  virtual int link(const char* from, const char* to);
+  // Makes the directory path, readable and writable by everyone the
+  // file-creation mask lets through.  Returns 0, or -1 (EEXIST when the
+  // name is taken).
+  virtual int makedir(const char* path);
+  // Removes the directory path, which must be empty.  Returns 0, or -1.
+  virtual int removedir(const char* path);
+  // What path names, a link at path itself not followed.  Never fails: a
+  // name that cannot be looked at is Missing.
+  virtual FileKind kind(const char* path);
+  // The names in the directory path (without "." and ".."), sorted, into
+  // *names.  Returns 0, or -1 (*names then unchanged).
+  virtual int listdir(const char* path, std::vector<std::string>* names);
+  // What the symbolic link path says, into *target.  Returns 0, or -1
+  // (EINVAL when path is not a link).
+  virtual int readlink(const char* path, std::string* target);
 };
 
 // The POSIX files.  With durable false, sync and syncdir only succeed
@@ -107,6 +135,12 @@ class PosixFileSys : public FileSys {
   bool exists(const char* path) override;
   int syncdir(const char* path) override;
   int lock(int fd, bool exclusive) override;
+  int link(const char* from, const char* to) override;
+  int makedir(const char* path) override;
+  int removedir(const char* path) override;
+  FileKind kind(const char* path) override;
+  int listdir(const char* path, std::vector<std::string>* names) override;
+  int readlink(const char* path, std::string* target) override;
 
  private:
   bool durable_;
@@ -140,6 +174,16 @@ class ForwardFileSys : public FileSys {
   bool exists(const char* path) override { return base_.exists(path); }
   int syncdir(const char* path) override { return base_.syncdir(path); }
   int lock(int fd, bool exclusive) override { return base_.lock(fd, exclusive); }
+  int link(const char* from, const char* to) override { return base_.link(from, to); }
+  int makedir(const char* path) override { return base_.makedir(path); }
+  int removedir(const char* path) override { return base_.removedir(path); }
+  FileKind kind(const char* path) override { return base_.kind(path); }
+  int listdir(const char* path, std::vector<std::string>* names) override {
+    return base_.listdir(path, names);
+  }
+  int readlink(const char* path, std::string* target) override {
+    return base_.readlink(path, target);
+  }
 
  protected:
   FileSys& base_;
@@ -162,14 +206,73 @@ enum class FilePerm { Owner, Shared };
 // limit bytes (errnum EFBIG); *out is then unchanged.
 int filereadall(const char* path, std::string* out, size_t limit);
 
+// Writes all n bytes of data at offset of the open file fd.  Returns true;
+// false on a failure (errnum set; a short write counts as a full disk,
+// errnum ENOSPC).
+bool filewriteat(int fd, uint64_t offset, const void* data, size_t n);
+
+// The steps of a crash-safe replace of one file, for a caller that must act
+// between them (the settings save moves its lock to the new file before
+// the rename); filewriteall below is all of them in a row.
+//   FileReplace r;
+//   if (!r.write(path, data, n)) return 0;   // the old file untouched
+//   ...                                      // r.fd is the new file, synced
+//   if (!r.rename()) return 0;               // the point of no return
+//   r.syncdir();                             // so the rename lasts
+// A FileReplace that goes away before rename succeeded removes its new
+// file; after rename it closes the new file unless the caller took r.fd
+// (set it to -1 then).
+class FileReplace {
+ public:
+  FileReplace() = default;
+  ~FileReplace() { abandon(); }
+  FileReplace(const FileReplace&) = delete;
+  FileReplace& operator=(const FileReplace&) = delete;
+
+  // Finds the file to replace (filereplacetarget), removes a stale new
+  // file beside it, makes the new one with the old one's permissions
+  // (owner-only when there is no old one), writes the n bytes of data and
+  // syncs them.  Returns true; false on a failure (errnum set), with the
+  // new file removed again.
+  bool write(const char* path, const void* data, size_t n);
+  // Renames the new file over the old one.  Returns true; false on a
+  // failure (errnum set), with the new file removed again.
+  bool rename();
+  // Syncs the directory of the replaced file.  Returns true, or false
+  // (errnum set).
+  bool syncdir();
+
+  std::string target;  // the file replaced
+  std::string fresh;   // the new file beside it (target + ".new")
+  int fd = -1;         // the open new file
+
+ private:
+  void abandon();
+  bool renamed_ = false;
+};
+
 // Replaces the file at path by the n bytes of data, so that a crash or a
-// failure at any point leaves either the old file whole or the new one:
-// the bytes go to path + ".new" (a stale one is removed first), which is
-// synced, renamed over path, and the directory synced.  Returns 1 on
-// success; 0 on a failure (errnum set), the old file then as it was and the
-// ".new" file removed.  A new file is readable and writable by the owner;
-// one that replaces an old file does not keep the old one's permissions.
+// failure at any point leaves either the old file whole or the new one.
+// When path is a symbolic link, the file it leads to is replaced and the
+// link stays.  The bytes go to a new file beside the one replaced (its
+// name + ".new"; a stale one is removed first), made with the old file's
+// permissions (owner-only for a file that did not exist), synced, renamed
+// over it, and the directory synced.  Returns 1 on success; 0 on a failure
+// (errnum set), the old file then as it was and the ".new" file removed.
+// When the directory sync alone fails, the new file stands under the name
+// but 0 is returned: a crash may still bring the old one back.
 int filewriteall(const char* path, const void* data, size_t n);
+
+// Where a replace of path writes: path itself, or the file a symbolic link
+// at path leads to (followed to the end, a relative link read from the
+// link's directory).  "" when a link cannot be read or leads round in a
+// loop (errnum set).
+std::string filereplacetarget(const char* path);
+
+// Copies the file from to the new file to (which must not exist), with
+// from's permissions, synced, its directory entry synced.  Returns 1 on
+// success; 0 on a failure (errnum set), and no file to is left behind.
+int filecopy(const char* from, const char* to);
 
 // Adds the n bytes of data at the end of the file at path, making the file
 // (with permission perm) when it does not exist, and syncs it (and, for a

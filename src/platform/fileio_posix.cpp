@@ -1,5 +1,6 @@
 // POSIX implementation of the file interface, and the holder of the layer
 // in use.  Every failing call stores errno in vx::errnum right after it.
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -132,6 +134,26 @@ int PosixFileSys::sync(int fd) {
   // The data and the file length; other metadata is not needed to read the
   // file back.
   return ::fdatasync(fd) < 0 ? fail() : 0;
+}
+
+namespace {
+
+int unsupported() {
+  errnum = ENOSYS;
+  return -1;
+}
+
+}  // namespace
+
+int FileSys::link(const char*, const char*) { return unsupported(); }
+int FileSys::makedir(const char*) { return unsupported(); }
+int FileSys::removedir(const char*) { return unsupported(); }
+int FileSys::listdir(const char*, std::vector<std::string>*) { return unsupported(); }
+int FileSys::readlink(const char*, std::string*) { return unsupported(); }
+
+FileKind FileSys::kind(const char* path) {
+  if (!exists(path)) return FileKind::Missing;
+  return isregular(path) ? FileKind::Regular : FileKind::Other;
 }
 
 int FileSys::syncmany(const int* fds, int n) {
@@ -305,6 +327,61 @@ int PosixFileSys::syncdir(const char* path) {
   }
   ::close(fd);
   return 0;
+}
+
+int PosixFileSys::link(const char* from, const char* to) {
+  return ::link(from, to) < 0 ? fail() : 0;
+}
+
+int PosixFileSys::makedir(const char* path) { return ::mkdir(path, 0777) < 0 ? fail() : 0; }
+
+int PosixFileSys::removedir(const char* path) { return ::rmdir(path) < 0 ? fail() : 0; }
+
+FileKind PosixFileSys::kind(const char* path) {
+  struct stat st;
+  if (::lstat(path, &st) != 0) return FileKind::Missing;
+  if (S_ISLNK(st.st_mode)) return FileKind::Link;
+  if (S_ISDIR(st.st_mode)) return FileKind::Directory;
+  if (S_ISREG(st.st_mode)) return FileKind::Regular;
+  return FileKind::Other;
+}
+
+int PosixFileSys::listdir(const char* path, std::vector<std::string>* names) {
+  DIR* d = ::opendir(path);
+  if (d == nullptr) return fail();
+  std::vector<std::string> found;
+  errno = 0;
+  while (const struct dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n != "." && n != "..") found.push_back(n);
+  }
+  const int err = errno;
+  ::closedir(d);
+  if (err != 0) {
+    errnum = err;
+    return -1;
+  }
+  std::sort(found.begin(), found.end());
+  *names = std::move(found);
+  return 0;
+}
+
+int PosixFileSys::readlink(const char* path, std::string* target) {
+  std::string buf(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink(path, buf.data(), buf.size());
+    if (n < 0) return fail();
+    if (static_cast<size_t>(n) < buf.size()) {
+      buf.resize(static_cast<size_t>(n));
+      *target = std::move(buf);
+      return 0;
+    }
+    if (buf.size() >= (size_t(1) << 16)) {
+      errnum = ENAMETOOLONG;
+      return -1;
+    }
+    buf.resize(buf.size() * 2);  // cut short: try again with more room
+  }
 }
 
 int PosixFileSys::lock(int fd, bool exclusive) {

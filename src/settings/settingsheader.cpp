@@ -3,6 +3,7 @@
 // offset 0, so the file position never matters.
 #include "settings/settingsheader.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -75,9 +76,9 @@ int settingsload(const char* path, SettingsHeader* out, long* got) {
 int settingscreate(const char* path, const SettingsHeader& s) {
   int fd = filesys().open(path, true);
   if (fd < 0) return 0;
-  long n = filesys().writeat(fd, 0, &s, sizeof s);
-  int ok = n == static_cast<long>(sizeof s) && filesys().sync(fd) == 0;
-  if (n >= 0 && n != static_cast<long>(sizeof s)) errnum = ERR_DISKFULL;
+  const bool written = filewriteat(fd, 0, &s, sizeof s);
+  if (!written && errnum == ENOSPC) errnum = ERR_DISKFULL;
+  int ok = written && filesys().sync(fd) == 0;
   if (filesys().close(fd) != 0) ok = 0;
   if (!ok) filesys().remove(path);
   return ok;

@@ -6,12 +6,16 @@
 // beside the old one and renamed over it; the rename is atomic, so the name
 // always holds either the old file or the new one, each whole.
 //
+// When veldrix.hdr is a symbolic link, the file it leads to is replaced
+// and the link kept, so the settings never split between the two names.
+//
 // Steps, each through the file interface so a test layer can fail it:
 //   1. the old file read whole through the open handle (block and tail);
-//   2. a stale "<path>.new" removed; a new one made with the old one's
-//      permissions; the new block and the old tail written; synced;
+//   2. the new file written beside the one replaced and synced
+//      (FileReplace::write: a stale ".new" removed, the old one's
+//      permissions kept);
 //   3. the run's lock taken on the new file too (dblock.h);
-//   4. renamed over the old path (the point of no return);
+//   4. renamed over the old file (the point of no return);
 //   5. the old handle and its lock let go, the new handle kept open;
 //   6. the directory synced, so the rename lasts.
 #include <cerrno>
@@ -37,15 +41,6 @@ class KeepErrnum {
   int saved_;
 };
 
-// Writes all of data at offset; a short write is a full disk.
-bool writeall(int fd, uint64_t offset, const std::string& data) {
-  if (data.empty()) return true;
-  long n = filesys().writeat(fd, offset, data.data(), data.size());
-  if (n == static_cast<long>(data.size())) return true;
-  if (n >= 0) errnum = ERR_DISKFULL;
-  return false;
-}
-
 // The whole of the open settings file, or false (errnum set).
 bool readold(std::string* out) {
   int64_t size = filesys().size(settingsfile);
@@ -61,20 +56,12 @@ bool readold(std::string* out) {
   return true;
 }
 
-// Gives up a new file that did not replace the old one.
-void dropfresh(int fd, const std::string& fresh) {
-  KeepErrnum keep;
-  if (fd >= 0) filesys().close(fd);
-  filesys().remove(fresh.c_str());
-}
-
 }  // namespace
 
 int settingssave() {
   settingsstamp(settings);
   if (settingsfile < 0) return 0;
   const std::string path = settingspath();
-  const std::string fresh = path + ".new";
 
   std::string old;
   if (!readold(&old)) return 0;
@@ -85,20 +72,14 @@ int settingssave() {
   std::string bytes(reinterpret_cast<const char*>(&settings), sizeof settings);
   bytes.append(old, sizeof settings, std::string::npos);
 
-  if (filesys().exists(fresh.c_str()) && filesys().remove(fresh.c_str()) != 0) return 0;
-  int fd = filesys().openlike(fresh.c_str(), path.c_str());
-  if (fd < 0) return 0;
-  if (!writeall(fd, 0, bytes) || filesys().sync(fd) != 0) {
-    dropfresh(fd, fresh);
+  FileReplace r;
+  if (!r.write(path.c_str(), bytes.data(), bytes.size())) {
+    if (errnum == ENOSPC) errnum = ERR_DISKFULL;
     return 0;
   }
-  if (!dbLockPrepare(path.c_str(), fresh.c_str())) {
-    dropfresh(fd, fresh);
-    return 0;
-  }
-  if (filesys().rename(fresh.c_str(), path.c_str()) != 0) {
+  if (!dbLockPrepare(path.c_str(), r.fresh.c_str())) return 0;
+  if (!r.rename()) {
     dbLockAbandon();
-    dropfresh(fd, fresh);
     return 0;
   }
 
@@ -108,16 +89,15 @@ int settingssave() {
     KeepErrnum keep;
     filesys().close(settingsfile);  // read only since step 1: nothing to lose
   }
-  settingsfile = fd;
+  settingsfile = r.fd;
+  r.fd = -1;
 
-  if (filesys().syncdir(path.c_str()) != 0) {
+  if (!r.syncdir()) {
     // The rename may not survive a crash, and the save is reported as
     // failed: put the old block back, so the file says the same whichever
     // directory entry a crash would leave.
     KeepErrnum keep;
-    if (filesys().writeat(fd, 0, old.data(), sizeof settings) ==
-        static_cast<long>(sizeof settings))
-      filesys().sync(fd);
+    if (filewriteat(settingsfile, 0, old.data(), sizeof settings)) filesys().sync(settingsfile);
     return 0;
   }
   return 1;

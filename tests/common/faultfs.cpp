@@ -28,6 +28,9 @@ const char* faultname(Fault f) {
     case Fault::TruncateError: return "TruncateError";
     case Fault::RenameError: return "RenameError";
     case Fault::SyncDirError: return "SyncDirError";
+    case Fault::LinkError: return "LinkError";
+    case Fault::MakeDirError: return "MakeDirError";
+    case Fault::RemoveError: return "RemoveError";
   }
   return "?";
 }
@@ -111,6 +114,26 @@ int FaultFileSys::rename(const char* from, const char* to) {
 int FaultFileSys::syncdir(const char* path) {
   if (hit(Fault::SyncDirError)) return failio();
   return base_.syncdir(path);
+}
+
+int FaultFileSys::link(const char* from, const char* to) {
+  if (hit(Fault::LinkError)) return failio();
+  return base_.link(from, to);
+}
+
+int FaultFileSys::makedir(const char* path) {
+  if (hit(Fault::MakeDirError)) return failio();
+  return base_.makedir(path);
+}
+
+int FaultFileSys::remove(const char* path) {
+  if (hit(Fault::RemoveError)) return failio();
+  return base_.remove(path);
+}
+
+int FaultFileSys::removedir(const char* path) {
+  if (hit(Fault::RemoveError)) return failio();
+  return base_.removedir(path);
 }
 
 }  // namespace vx

@@ -14,7 +14,11 @@
 //   CloseError    that close fails (EIO), the handle closed all the same;
 //   TruncateError that truncate fails (EIO), the file left as it was;
 //   RenameError   that rename fails (EIO), both names left as they were;
-//   SyncDirError  that sync of a directory fails (EIO).
+//   SyncDirError  that sync of a directory fails (EIO);
+//   LinkError     that hard link fails (EIO), nothing made;
+//   MakeDirError  that directory make fails (EIO), nothing made;
+//   RemoveError   that remove of a file or a directory fails (EIO), the
+//                 name left as it was.
 // faultrun.h runs an operation with n = 1, 2, ... until the fault no
 // longer fires, checking the files after each run.
 #pragma once
@@ -36,12 +40,20 @@ enum class Fault {
   TruncateError,
   RenameError,
   SyncDirError,
+  LinkError,
+  MakeDirError,
+  RemoveError,
 };
 
 // Every fault but None, in the order above.
 inline constexpr Fault kAllFaults[] = {Fault::ShortWrite,    Fault::DiskFull,    Fault::ReadError,
                                        Fault::SyncError,     Fault::OpenError,   Fault::CloseError,
                                        Fault::TruncateError, Fault::RenameError, Fault::SyncDirError};
+
+// The faults of the calls on names and directories, which the database
+// tool makes (links, new folders, removes); not in kAllFaults, so the
+// fault runs of the program's own saves stay as they were.
+inline constexpr Fault kNameFaults[] = {Fault::LinkError, Fault::MakeDirError, Fault::RemoveError};
 
 // The fault's name as written above ("None" for None).
 const char* faultname(Fault f);
@@ -73,6 +85,10 @@ class FaultFileSys : public ForwardFileSys {
   int truncate(int fd, uint64_t length) override;
   int rename(const char* from, const char* to) override;
   int syncdir(const char* path) override;
+  int link(const char* from, const char* to) override;
+  int makedir(const char* path) override;
+  int remove(const char* path) override;
+  int removedir(const char* path) override;
 
  private:
   // Counts one call of class f; true when this call is to fail.

@@ -202,5 +202,61 @@ TEST_F(SettingsFaults, ANewSettingsFileIsWholeOrAbsent) {
     EXPECT_EQ(vxtest::faultrun(faulty, f, run), 1) << faultname(f);
 }
 
+// A veldrix.hdr that is a symbolic link to a settings file kept elsewhere:
+// every save writes the file the link leads to and leaves the link a link,
+// so the two names never part; whatever call fails, the linked file holds
+// the old bytes or the new, is locked by the run, and no ".new" is left on
+// either side.
+TEST_F(SettingsFaults, ASaveThroughALinkReplacesTheLinkedFile) {
+  const std::filesystem::path shared = dir / "shared";
+  std::filesystem::create_directory(shared);
+  const std::string real = (shared / "veldrix.hdr").string();
+  std::filesystem::create_symlink("shared/veldrix.hdr", path);
+  SettingsHeader old;
+  settingsdefaults(old);
+  const std::string oldbytes = bytesof(old);
+  const std::string base = (dir / "veldrix").string();
+  auto linked = [&] {
+    std::ifstream in(real, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string fresh;
+  vxtest::FaultRun run;
+  run.setup = [&] {
+    settingsclose();
+    dbUnlock();
+    std::ofstream(real, std::ios::binary | std::ios::trunc) << oldbytes;
+    ASSERT_EQ(dbLock(base.c_str(), true), 1);
+    ASSERT_EQ(settingsopen(path.c_str()), 1);
+    ASSERT_EQ(settingsread(), 1);
+    std::strcpy(settings.defzip, "99999");
+  };
+  run.op = [&] {
+    const bool ok = settingssave() == 1;
+    fresh = bytesof(settings);
+    return ok;
+  };
+  auto common = [&] {
+    EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays a link";
+    EXPECT_FALSE(std::filesystem::exists(real + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".new")));
+    EXPECT_TRUE(lockedagainstothers(real));
+    SettingsHeader held;
+    ASSERT_EQ(filesys().readat(settingsfile, 0, &held, sizeof held), long(sizeof held));
+    EXPECT_EQ(bytesof(held), linked()) << "the run's handle reads the linked file";
+  };
+  run.failed = [&](bool ok) {
+    EXPECT_EQ(linked(), ok ? fresh : oldbytes);
+    common();
+  };
+  run.clean = [&](bool ok) {
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(linked(), fresh);
+    EXPECT_EQ(std::string(settings.defzip), "99999");
+    common();
+  };
+  for (Fault f : kAllFaults) vxtest::faultrun(faulty, f, run);
+}
+
 }  // namespace
 }  // namespace vx

@@ -33,11 +33,6 @@ namespace {
 const char* const kDbFiles[] = {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"};
 constexpr int kRec = int(sizeof(CompanyRecord));
 
-void writebytes(const fs::path& p, const std::string& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(b.data(), std::streamsize(b.size()));
-}
-
 void patch(const char* file, long at, const std::string& bytes) {
   std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
   f.seekp(at);
@@ -399,13 +394,27 @@ TEST_F(Recover, ARecoverCutOffWhileMovingIsFinishedByTheNext) {
     ToolResult t = recover(".");
     setfilesys(nullptr);
     if (t.status == 0) {
-      EXPECT_GT(n, 8) << "eight files move";
+      EXPECT_GT(n, 4) << "the four new files are renamed into place (the old ones are linked)";
       break;
     }
-    EXPECT_NE(t.out.find("run \"veldrix-admin recover\" again"), std::string::npos) << t.out;
+    // A stop where every old file could still be put back leaves the
+    // files as they were; one where the putting back failed too is a
+    // recover cut off, which the next one finishes.
+    const bool asbefore = t.out.find("are as they were") != std::string::npos;
+    if (asbefore) {
+      std::map<std::string, std::string> now;
+      for (const char* f : kDbFiles) now[f] = slurp(f);
+      EXPECT_EQ(now, crashed) << t.out;
+      EXPECT_FALSE(fs::exists("recover-work"));
+      EXPECT_TRUE(backups().empty());
+    } else {
+      EXPECT_NE(t.out.find("run \"veldrix-admin recover\" again"), std::string::npos) << t.out;
+    }
     t = recover(".");
     ASSERT_EQ(t.status, 0) << t.out;
-    EXPECT_NE(t.out.find("finished the recover that was cut off"), std::string::npos) << t.out;
+    if (!asbefore) {
+      EXPECT_NE(t.out.find("finished the recover that was cut off"), std::string::npos) << t.out;
+    }
     EXPECT_EQ(opened(), want);
     ASSERT_EQ(backups().size(), 1u);
     EXPECT_EQ(snapshot(backups()[0]), crashed);
