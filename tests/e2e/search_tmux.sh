@@ -1,13 +1,13 @@
 #!/bin/sh
 # F7, the search of every field, in the real program on a real terminal: a
-# tmux window of 80x25 over an installation of 14 companies imported by the
+# tmux window of 80x25 over an installation of 15 companies imported by the
 # database tool.  The word "zebra" is in the third contact's comment of
 # the company with Product 12 and in the memo of the one with Product 01,
 # nowhere else.  From Product 02, ten companies before it in product
 # order, F7 finds the comment; F7 and Enter on the empty question finds the
 # next holder, round past the last company; a text found nowhere leaves
-# the page as it was; F1 explains the question; and F7 during an edit says
-# why it does nothing.
+# the page as it was; F1 explains the question; capitals with accents find
+# their small letters; and F7 during an edit says why it does nothing.
 #
 # Usage: search_tmux.sh VELDRIX VELDRIX-ADMIN
 set -u
@@ -20,6 +20,9 @@ work=$(mktemp -d)
 sock="vxsearch$$"
 session=vx
 trap cleanup EXIT INT TERM
+# tmux itself reads and writes UTF-8 (send-keys -l, capture-pane).
+LC_ALL=C.UTF-8
+export LC_ALL
 
 "$admin" init "$work/db" >/dev/null || fail "veldrix-admin init"
 {
@@ -35,6 +38,8 @@ trap cleanup EXIT INT TERM
     printf '%s,Product %s,%s,2027-02-01,visit,first comment,2027-02-02,call,second comment,' "$name" "$i" "$memo"
     printf '2027-02-03,lunch,%s\r\n' "$comment3"
   done
+  # Accented letters, to be found in another case.
+  printf 'B\303\244ckerei M\303\274ller,Product 15,plain memo,,,,,,,,,\r\n'
 } >"$work/in.csv"
 "$admin" import --csv "$work/in.csv" "$work/db" >/dev/null || fail "veldrix-admin import"
 
@@ -80,6 +85,13 @@ answer "no such words"
 waitrow 24 "NOT FOUND"
 screen | sed -n '1,23p' >"$work/after"
 cmp -s "$work/before" "$work/after" || fail "the page changed after NOT FOUND"
+
+# Case is ignored for accented letters too: MÜLLER finds Müller.
+key F7
+waitfor "search for: "
+answer "BÄCKEREI MÜLLER"
+waitrow 24 "FOUND IN COMPANY"
+waitrow 3 "INDEX: (product) - Product 15 (Bäckerei Müller)"
 
 # During an edit F7 only says why.
 answer h
