@@ -10,7 +10,8 @@
 // <field>" on row 24; when none holds the text, the bell and "NOT FOUND",
 // and the company stays.  Enter on an empty line searches again for the
 // last text, from the company shown now.  ESC leaves the question.  Either
-// way the command prompt goes on with what was typed into it.
+// way the command prompt goes on with what was typed into it.  While the
+// question is asked the dial keys only ring the bell.
 //
 // While a company page is being edited (pageediting, console/keys.h), F7
 // only says "finish or leave the edit first"; anywhere else it does
