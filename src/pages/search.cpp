@@ -118,7 +118,7 @@ void searchkey(int) {
 
 void pagedial(int which) {
   dial(which);
-  if (dbhandle != 0 && browseatprompt() == dbhandle) browseredraw();
+  browseredraw();
 }
 
 void searchreset() {

@@ -24,8 +24,9 @@ namespace vx {
 void searchkey(int unused);
 
 // The F3, F4 and F9 handler: dial (phone/phone.h), then the page drawn
-// again from the database when the company pages wait at their prompt, so
-// that the phone log and the calendars show the call logged.
+// again from the database (browseredraw) when the company pages wait at
+// their prompt or in a calendar's month choice, so that the phone log and
+// the calendars show the call logged.
 void pagedial(int which);
 
 // Forgets the last text searched for.  For test fixtures.
