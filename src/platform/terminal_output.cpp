@@ -47,24 +47,6 @@ const char* cap(const char* name) {
   return s == nullptr || s == reinterpret_cast<char*>(-1) || s[0] == '\0' ? nullptr : s;
 }
 
-void pututf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The screen width a character takes on the terminal: 1 or 2, or 0 for
 // one that cannot be shown on its own (a combining mark, a control).
 int charwidth(char32_t u) {
