@@ -176,7 +176,7 @@ class TerminalPlatform : public Platform {
   bool unicode_ = false;
 
   bool breakcheck_ = false;  // Ctrl-C etc. as signals (true) or keys
-  // The terminal is smaller than 80x25: the notice is shown, cells are only
+  // The terminal is smaller than 80x24: the notice is shown, cells are only
   // kept, and keys read are held in ready_ until it is big enough again.
   bool small_ = false;
   bool ending_ = false;      // endsession is running
