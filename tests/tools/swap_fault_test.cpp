@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,6 +103,16 @@ class SwapFaults : public ::testing::Test {
     fs::current_path(tmp.path() / "db");
     return status == 0;
   }
+  // run under every fault in turn, outcome(ok, fault name) checking each
+  // run that met the fault.  Returns the runs that met one.
+  long overeveryfault(vxtest::FaultRun& run, const std::function<void(bool, const char*)>& outcome) {
+    long runs = 0;
+    for (Fault f : everyfault()) {
+      run.failed = [&](bool ok) { outcome(ok, faultname(f)); };
+      runs += vxtest::faultrun(faulty, f, run);
+    }
+    return runs;
+  }
   // The database of the folder through the plain layer: its records, and
   // whether it opened and checked sound.
   bool sound(std::vector<Rec>* all, int* kind = nullptr) {
@@ -158,12 +169,7 @@ TEST_F(SwapFaults, ReindexLeavesTheOldDatabaseOrTheWholeNewOne) {
       ++before[fault];
     }
   };
-  long runs = 0;
-  for (Fault f : everyfault()) {
-    run.failed = [&](bool ok) { outcome(ok, faultname(f)); };
-    runs += vxtest::faultrun(faulty, f, run);
-  }
-  EXPECT_GT(runs, 100);
+  EXPECT_GT(overeveryfault(run, outcome), 100);
   for (Fault f : everyfault())
     std::printf("reindex %-13s %4ld failed calls: %4ld left the old database, %4ld the new one\n",
                 faultname(f), before[faultname(f)] + after[faultname(f)], before[faultname(f)],
@@ -284,12 +290,7 @@ TEST_F(SwapFaults, RecoverLeavesTheFilesAsTheyWereOrTheWholeRebuild) {
     EXPECT_NE(out.find("still fails the check"), std::string::npos) << out;
     ++checkfailed[fault];
   };
-  long runs = 0;
-  for (Fault f : everyfault()) {
-    run.failed = [&](bool ok) { outcome(ok, faultname(f)); };
-    runs += vxtest::faultrun(faulty, f, run);
-  }
-  EXPECT_GT(runs, 100);
+  EXPECT_GT(overeveryfault(run, outcome), 100);
   for (Fault f : everyfault()) {
     const char* n = faultname(f);
     std::printf("recover %-13s %4ld failed calls: %4ld left the files as they were, %4ld the whole rebuild "
