@@ -40,6 +40,7 @@
 #include "adminprogress.h"
 #include "adminswap.h"
 #include "columns.h"
+#include "company/nameindex.h"
 #include "company/record.h"
 #include "console/slots.h"
 #include "console/strutil.h"
@@ -156,7 +157,11 @@ std::string assess(int32_t* count) {
     return "the database does not open" + (opened.empty() ? std::string(" (a file is missing or damaged)") : ": " + opened);
   }
   Progress progress("recover", "steps", 0);
-  std::string found = btCheck(h, [&](uint64_t done, uint64_t total) {
+  // Definitions that are not the company record's are damage the storage
+  // check cannot see (the indexes agree with them): check reports them.
+  KeyDef defs[kMaxIndexes];
+  const std::vector<std::string> wrongkeys = keydefproblems(btKeyDefs(h, defs), defs);
+  std::string found = !wrongkeys.empty() ? wrongkeys.front() : btCheck(h, [&](uint64_t done, uint64_t total) {
     progress.settotal(total);
     progress.update(done);
   });
@@ -174,9 +179,19 @@ std::string assess(int32_t* count) {
 void olddefinitions(RecordScan* s, int* n, KeyDef* defs, bool* dups, std::vector<std::string>* notes) {
   std::vector<uint8_t> b;
   bool fromfile = rsBlock(s, 1, &b) == RsBlock::Whole && rsDescription(b.data(), s->reclen, n, defs);
-  if (!fromfile) {
+  // A description that reads but names other keys than the company
+  // record's is damaged too: rebuilt with it, the files would agree with
+  // themselves and still not be a company database.
+  const std::vector<std::string> wrong = fromfile ? keydefproblems(*n, defs) : std::vector<std::string>{};
+  if (!fromfile || !wrong.empty()) {
+    const bool older = fromfile && *n >= 1 && defs[0].offset == companyindexold[0].offset &&
+                       defs[0].length == companyindexold[0].length;
     *n = kCompanyIndexes;
-    for (int i = 0; i < kCompanyIndexes; ++i) defs[i] = KeyDef{companyindex[i].offset, companyindex[i].length};
+    for (int i = 0; i < kCompanyIndexes; ++i) {
+      const CompanyIndex& c = older && i == 0 ? companyindexold[0] : companyindex[i];
+      defs[i] = KeyDef{c.offset, c.length};
+    }
+    for (const std::string& w : wrong) notes->push_back("the description record is damaged: " + w);
     notes->push_back("the description record is damaged: the company record's three indexes are used");
   }
   for (int i = 0; i < *n; ++i) {

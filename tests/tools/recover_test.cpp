@@ -39,6 +39,9 @@ void patch(const char* file, long at, const std::string& bytes) {
   f.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+// A 16-bit number as the files hold it.
+std::string le16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+
 long blockat(uint32_t n) { return kHeaderSize + long(n - 1) * kRec; }
 
 // Every regular file under dir (relative name -> bytes).
@@ -215,6 +218,12 @@ TEST_F(Recover, DamagedHeadersFallBackOnTheCompanyDefinitions) {
       {"index headers junk", [] {
          for (const char* f : {"veldrix.nx0", "veldrix.nx1", "veldrix.nx2"}) patch(f, 60, std::string(40, '\xEE'));
        }},
+      // The key definitions of the description record (bytes 159 on): the
+      // files agree with a damaged one, so the storage check finds nothing.
+      {"SIC key moved by a byte", [] { patch("veldrix.dt", kHeaderSize + 2 + 4 * 2, le16(companyindex[2].offset + 1)); }},
+      {"product key shortened", [] { patch("veldrix.dt", kHeaderSize + 4 + 4 * 1, le16(companyindex[1].length - 5)); }},
+      {"name key at the product", [] { patch("veldrix.dt", kHeaderSize + 2, le16(companyindex[1].offset)); }},
+      {"two indexes named", [] { patch("veldrix.dt", kHeaderSize, le16(2)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
