@@ -22,8 +22,11 @@
 //      and puts the new ones in their place (swapin, adminswap.h).
 // Step 4 is written down first (recover-work/ready names the backup folder
 // and the new files), so a recover cut off in the middle of its moves is
-// finished by the next one.  Files that are sound are not touched: a
-// second run finds them so and says so.  Nothing is written outside DIR.
+// finished by the next one.  Then a settings file the program cannot read
+// is made anew (adminsettingsmend.h), the old one kept in the backup
+// folder.  Files that are sound are not touched: a second run finds them
+// so and says so.  Nothing is written outside DIR, but for a veldrix.hdr
+// that is a symbolic link: the file it leads to is the settings file.
 //
 // Exit status 0 when the database in DIR is sound at the end, 1 when it
 // could not be rebuilt (the reason is printed, the old files as they were).
@@ -38,6 +41,7 @@
 
 #include "admin.h"
 #include "adminprogress.h"
+#include "adminsettingsmend.h"
 #include "adminswap.h"
 #include "columns.h"
 #include "company/nameindex.h"
@@ -375,6 +379,27 @@ std::string rebuild(Rebuilt* out) {
   return why;
 }
 
+// The settings file, after the database: rebuilt when the program cannot
+// read it, the old one kept in backup (a new folder when "").  Returns
+// false when it needed mending and could not be (said on standard output).
+bool settingshere(const std::string& dir, std::string backup) {
+  const std::string fault = settingsfault();
+  if (fault.empty()) return true;
+  if (backup.empty()) backup = stampname();
+  int kept = 0;
+  const std::string why = mendsettings(backup, &kept);
+  if (!why.empty()) {
+    std::printf("veldrix.hdr: %s; it could not be rebuilt: %s\n", fault.c_str(), why.c_str());
+    return false;
+  }
+  std::printf("veldrix.hdr: %s: rebuilt with the settings of a new installation, keeping %d code and "
+              "form name%s it still held\n",
+              fault.c_str(), kept, kept == 1 ? "" : "s");
+  if (present(backup + "/veldrix.hdr"))
+    std::printf("the old veldrix.hdr is in %s/%s\n", dir.c_str(), backup.c_str());
+  return true;
+}
+
 int recoverhere(const std::string& dir) {
   if (!ownfolder(kWork)) {
     std::printf("%s: %s is not a folder; move it away and run recover again\n", dir.c_str(), kWork);
@@ -397,9 +422,10 @@ int recoverhere(const std::string& dir) {
   std::string state = assess(&count);
   if (state.empty()) {
     if (!resumed) clearwork();
-    std::printf("%s: the company database is sound (%d companies); nothing to recover\n", dir.c_str(),
-                count);
-    return kDone;
+    const bool settingssound = settingsfault().empty();
+    std::printf("%s: the company database is sound (%d companies)%s\n", dir.c_str(), count,
+                settingssound ? "; nothing to recover" : "");
+    return settingshere(dir, resumed ? backup : "") ? kDone : kFailed;
   }
   std::printf("%s: %s\n", dir.c_str(), state.c_str());
   if (islink(kRejects)) {
@@ -441,7 +467,7 @@ int recoverhere(const std::string& dir) {
     return kFailed;
   }
   std::printf("%s: the company database is sound (%d companies)\n", dir.c_str(), count);
-  return kDone;
+  return settingshere(dir, backup) ? kDone : kFailed;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -298,6 +299,41 @@ TEST_F(SwapFaults, RecoverLeavesTheFilesAsTheyWereOrTheWholeRebuild) {
                 n, asbefore[n] + whole[n] + checkfailed[n] + finished[n], asbefore[n], whole[n] + checkfailed[n],
                 checkfailed[n], finished[n]);
   }
+}
+
+// A settings file cut short beside a sound database: recover rebuilds it.
+// After every failure the file holds the old bytes or the whole new block.
+TEST_F(SwapFaults, RecoverLeavesTheOldSettingsFileOrTheWholeNewOne) {
+  ASSERT_NO_FATAL_FAILURE(installhere());
+  SettingsHeader named;
+  settingsdefaults(named);
+  std::strcpy(named.codenames[0], "Buyers");
+  const std::string cut = std::string(reinterpret_cast<const char*>(&named), sizeof named).substr(0, 559);
+  writebytes("veldrix.hdr", cut);
+  for (const char* f : kFiles) pristine[f] = slurp(f);
+
+  std::map<std::string, long> asbefore, rebuilt;
+  vxtest::FaultRun run;
+  std::string out;
+  run.setup = [&] { putback(); };
+  run.op = [&] { return tool("recover", &out); };
+  auto outcome = [&](bool ok, const char* fault) {
+    const std::string now = slurp("veldrix.hdr");
+    if (now == cut) {
+      EXPECT_FALSE(ok) << out;
+      ++asbefore[fault];
+      return;
+    }
+    SettingsHeader got;
+    ASSERT_EQ(settingsload("veldrix.hdr", &got), 1) << "neither the old file nor a whole new one: " << out;
+    EXPECT_EQ(now.size(), sizeof got);
+    EXPECT_EQ(std::string(got.codenames[0]), "Buyers") << out;
+    ++rebuilt[fault];
+  };
+  EXPECT_GT(overeveryfault(run, outcome), 20);
+  for (Fault f : everyfault())
+    std::printf("settings %-13s %4ld failed calls: %4ld left the old file, %4ld the new one\n", faultname(f),
+                asbefore[faultname(f)] + rebuilt[faultname(f)], asbefore[faultname(f)], rebuilt[faultname(f)]);
 }
 
 }  // namespace
