@@ -32,6 +32,7 @@
 #include "dates/dates.h"
 #include "platform/errnum.h"
 #include "platform/fileio.h"
+#include "storage/errtext.h"
 
 #ifndef VX_DATADIR
 #define VX_DATADIR ""

@@ -39,6 +39,7 @@
 #include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "storage/blockfile.h"
+#include "storage/errtext.h"
 #include "storage/format.h"
 
 namespace vx::admin {

@@ -3,6 +3,7 @@
 
 #include "company/nameindex.h"
 #include "interchange.h"
+#include "storage/errtext.h"
 
 namespace vx::admin {
 

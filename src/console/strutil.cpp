@@ -13,8 +13,9 @@ namespace vx {
 
 namespace {
 
-constexpr int kRepMax = 132;
+constexpr int kRepMax = 132;  // the widest line: a wide printer's
 char repbuf[kRepMax + 1];
+char centerbuf[kRepMax + 2];
 
 // The one empty string strsave hands out for "".
 char sharedempty[1] = {0};
@@ -85,6 +86,23 @@ const char* repchar(int n, int ch) {
   repbuf[n] = 0;
   return repbuf;
 }
+
+const char* dashes(int n) { return repchar(n, '-'); }
+
+const char* center(int width, const char* text) {
+  if (text == nullptr) text = "";
+  if (width > kRepMax) width = kRepMax;
+  const size_t len = std::strlen(text);
+  if (len > static_cast<size_t>(kRepMax)) return text;
+  const int pad = (width + 1 - static_cast<int>(len)) / 2;
+  if (pad <= 0) return text;
+  // pad + len <= (133 + len) / 2 <= 132: it always fits.
+  std::memset(centerbuf, ' ', static_cast<size_t>(pad));
+  std::memcpy(centerbuf + pad, text, len + 1);
+  return centerbuf;
+}
+
+int chcmpi(int a, int b) { return lower(a) - lower(b); }
 
 char* strsave(const char* s) {
   if (s == nullptr) return nullptr;

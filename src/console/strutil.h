@@ -1,12 +1,12 @@
 // Small string utilities: case conversion, letter lists, repeated
-// characters, string copies and the environment.
+// characters, centred headings, string copies and the environment.
 //
 // Case conversion changes only 'A'..'Z' and 'a'..'z'; every other byte,
 // including those from 128 up, is left as it is.  A list is a text of items
 // separated by blanks; an item is a run of non-blank characters.
 //
 // repchar returns a 133-byte static buffer valid until the next repchar (or
-// dashes, dates/dates.h) call.  strsave and envget return heap copies
+// dashes) call.  strsave and envget return heap copies
 // (malloc); release them with strfree.
 #pragma once
 
@@ -63,7 +63,7 @@ int leaddigits(const char* s);
 const char* skipblanks(const char* s);
 char* skipblanks(char* s);
 
-// --- headings and menus (texthelpers.cpp) ---
+// --- headings and menus ---
 
 // The text preceded by p blanks, p = (min(width, 132) + 1 - length) / 2, in
 // a 134-byte static buffer valid until the next call; the text itself (not

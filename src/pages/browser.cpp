@@ -26,6 +26,7 @@
 #include "console/keys.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "storage/errtext.h"
 
 namespace vx {
 

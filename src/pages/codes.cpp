@@ -20,7 +20,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "settings/settingsheader.h"
-#include "storage/database.h"
+#include "storage/errtext.h"
 
 namespace vx {
 

@@ -27,6 +27,7 @@
 #include "settings/settingsheader.h"
 #include "company/companydb.h"
 #include "storage/database.h"
+#include "storage/errtext.h"
 #include "company/nameindex.h"
 
 namespace vx {

@@ -17,7 +17,7 @@
 #include "console/screen.h"
 #include "pages/browser.h"
 #include "phone/phone.h"
-#include "storage/database.h"
+#include "storage/errtext.h"
 
 namespace vx {
 

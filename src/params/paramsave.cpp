@@ -6,7 +6,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "reports/output.h"
-#include "storage/database.h"
+#include "storage/errtext.h"
 
 namespace vx {
 

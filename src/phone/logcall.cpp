@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "phone/phone.h"
 #include "storage/database.h"
+#include "storage/errtext.h"
 
 namespace vx {
 

@@ -4,8 +4,7 @@
 // file layer when a file operation fails (from errno, right after the call).
 // Negative values are the system's own codes: -42 .. -45 from number parsing,
 // -46 "out of disk space" and -47 "I/O error" from the output engine, -9
-// duplicate keys.  0 means no error.  The texts live with the database
-// handles (errtext).
+// duplicate keys.  0 means no error.  The texts are in storage/errtext.h.
 #pragma once
 
 namespace vx {

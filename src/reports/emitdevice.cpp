@@ -10,6 +10,8 @@
 #include "reports/emitdevice.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "console/colours.h"
@@ -20,7 +22,7 @@
 #include "platform/fileio.h"
 #include "platform/platform.h"
 #include "reports/output.h"
-#include "storage/database.h"
+#include "storage/errtext.h"
 
 namespace vx {
 
@@ -31,15 +33,16 @@ constexpr size_t kTextCheck = 512;  // bytes of an old file that must be text
 // The file call that just failed stands for a disk that is not ready.
 bool diskfailure() { return errnum == EIO; }
 
-void refuse(const char* fmt, const char* name) {
+// The error bell, then the message on the current row in red.
+void refuse(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void refuse(const char* fmt, ...) {
+  char text[512];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
   ttyerror();
-  ttyprintf(colour(COL_LRED), fmt, name);
-}
-
-void refuse2(const char* fmt, const char* name) {
-  const char* reason = errtext();
-  ttyerror();
-  ttyprintf(colour(COL_LRED), fmt, name, reason);
+  ttyputs(colour(COL_LRED), text);
 }
 
 // The capture file's write buffer.  Lines go out in one write when it is
@@ -190,7 +193,7 @@ int emitcaptureopen() {
     // screen.sav, not owner-only like the database.
     if (!fs.exists(name)) fd = fs.openshared(name);
     if (fd < 0) {
-      refuse2("can't open %s - %s", name);
+      refuse("can't open %s - %s", name, errtext());
       return 0;
     }
     output.capture = static_cast<int16_t>(fd);
@@ -211,7 +214,7 @@ int emitcaptureopen() {
   }
   const int64_t end = fs.size(fd);
   if (end < 0) {
-    refuse2("couldn't go to the end of %s - %s", name);
+    refuse("couldn't go to the end of %s - %s", name, errtext());
     fs.close(fd);
     return 0;
   }

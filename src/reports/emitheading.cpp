@@ -10,7 +10,7 @@
 #include "dates/dates.h"
 #include "platform/errnum.h"
 #include "reports/output.h"
-#include "storage/database.h"
+#include "storage/errtext.h"
 
 namespace vx {
 

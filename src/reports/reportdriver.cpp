@@ -16,6 +16,7 @@
 #include "reports/reports.h"
 #include "reports/selection.h"
 #include "storage/database.h"
+#include "storage/errtext.h"
 
 namespace vx {
 

@@ -3,6 +3,8 @@
 // feeds counted.  The file comes from the operator's editor and is not
 // trusted: its length is bounded before any memory is taken, and only the
 // bytes actually read are looked at.
+#include <cstdarg>
+#include <cstdio>
 #include <new>
 
 #include "console/colours.h"
@@ -16,9 +18,16 @@ TemplateText formtemplate;
 
 namespace {
 
-int complain(const char* fmt, const char* name) {
+// The error bell and the message on the current row in red; returns 0.
+int complain(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int complain(const char* fmt, ...) {
+  char text[512];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
   ttyerror();
-  ttyprintf(colour(COL_LRED), fmt, name);
+  ttyputs(colour(COL_LRED), text);
   return 0;
 }
 

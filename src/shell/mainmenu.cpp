@@ -5,7 +5,7 @@
 // an empty hook simply returns.
 #include <cstdio>
 
-#include "help/savedscreens.h"
+#include "reports/savedscreens.h"
 #include "pages/pages.h"
 #include "pages/codes.h"
 #include "reports/reports.h"

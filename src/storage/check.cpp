@@ -14,6 +14,7 @@
 //   once, and no other entry there.
 // Nodes are read through the cache, so changes not yet synced are seen.
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -46,9 +47,13 @@ std::string cleankey(const uint8_t* p, int len) {
   return s;
 }
 
-std::string fmt(const char* f, long a, long b = 0, long c = 0) {
+std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...) {
   char buf[160];
-  std::snprintf(buf, sizeof buf, f, a, b, c);
+  va_list ap;
+  va_start(ap, f);
+  std::vsnprintf(buf, sizeof buf, f, ap);
+  va_end(ap);
   return buf;
 }
 
@@ -58,18 +63,18 @@ std::string walkfree(int file, uint32_t lowest, std::set<uint32_t>* free) {
   std::vector<uint8_t> buf(static_cast<size_t>(f->blocksize));
   uint32_t b = f->freehead;
   while (b != 0) {
-    if (b < lowest || b > f->maxblock) return fmt("free chain names block %ld outside the file", b);
-    if (!free->insert(b).second) return fmt("free chain loops at block %ld", b);
+    if (b < lowest || b > f->maxblock) return fmt("free chain names block %ld outside the file", long(b));
+    if (!free->insert(b).second) return fmt("free chain loops at block %ld", long(b));
     const uint8_t* p;
     if (f->kind == kKindIndex) {
       p = pageGet(file, b);
-      if (p == nullptr) return fmt("free block %ld cannot be read", b);
+      if (p == nullptr) return fmt("free block %ld cannot be read", long(b));
     } else {
-      if (bfRead(file, b, buf.data()) == 0) return fmt("free block %ld cannot be read", b);
+      if (bfRead(file, b, buf.data()) == 0) return fmt("free block %ld cannot be read", long(b));
       p = buf.data();
     }
     for (int i = 4; i < f->blocksize - (f->kind == kKindIndex ? 1 : 0); i++)
-      if (p[i] != 0) return fmt("free block %ld is not zero past its link", b);
+      if (p[i] != 0) return fmt("free block %ld is not zero past its link", long(b));
     b = get32le(p);
   }
   return "";
@@ -105,26 +110,27 @@ struct TreeWalk {
   }
 
   std::string visit(uint32_t n, int depth) {
-    if (n < 1 || n > f->maxblock) return fmt("node %ld is outside the file", n);
-    if (depth > kMaxDepth) return fmt("tree deeper than %ld levels", kMaxDepth);
-    if (free->count(n)) return fmt("node %ld is on the free chain", n);
-    if (!seen.insert(n).second) return fmt("node %ld is reached twice", n);
+    if (n < 1 || n > f->maxblock) return fmt("node %ld is outside the file", long(n));
+    if (depth > kMaxDepth) return fmt("tree deeper than %ld levels", long(kMaxDepth));
+    if (free->count(n)) return fmt("node %ld is on the free chain", long(n));
+    if (!seen.insert(n).second) return fmt("node %ld is reached twice", long(n));
     if (steps != nullptr) steps->step();
     const uint8_t* p = pageGet(file, n);
-    if (p == nullptr) return fmt("node %ld cannot be read", n);
+    if (p == nullptr) return fmt("node %ld cannot be read", long(n));
     std::vector<uint8_t> node(p, p + f->blocksize);
     int count = int8_t(node[0]);
     int lo = depth == 1 ? 1 : kNodeMinKeys;
-    if (count < lo || count > kNodeKeys) return fmt("node %ld holds %ld entries", n, count);
+    if (count < lo || count > kNodeKeys) return fmt("node %ld holds %ld entries", long(n), long(count));
     uint32_t left = get24(&node[1]);
     bool leaf = left == 0;
     for (int i = 0; i < count; i++) {
       const uint8_t* q = &node[size_t(nodeentryoff(k, i))];
-      if ((get24(q + k) == 0) != leaf) return fmt("node %ld: entry %ld has a wrong child", n, i);
+      if ((get24(q + k) == 0) != leaf) return fmt("node %ld: entry %ld has a wrong child", long(n), long(i));
     }
     if (leaf) {
       if (leafdepth < 0) leafdepth = depth;
-      if (leafdepth != depth) return fmt("leaf %ld at depth %ld, others at %ld", n, depth, leafdepth);
+      if (leafdepth != depth)
+        return fmt("leaf %ld at depth %ld, others at %ld", long(n), long(depth), long(leafdepth));
     } else {
       std::string e = visit(left, depth + 1);
       if (!e.empty()) return e;
@@ -132,11 +138,11 @@ struct TreeWalk {
     for (int i = 0; i < count; i++) {
       const uint8_t* q = &node[size_t(nodeentryoff(k, i))];
       if (haveprev && order(prevkey.data(), q) >= 0)
-        return fmt("node %ld: entry %ld is out of key order", n, i);
+        return fmt("node %ld: entry %ld is out of key order", long(n), long(i));
       prevkey.assign(q, q + k);
       haveprev = true;
       if (f->dupflag != 0 && get24(q + cmplen) > f->lastserial)
-        return fmt("node %ld: entry %ld has a serial above the last issued", n, i);
+        return fmt("node %ld: entry %ld has a serial above the last issued", long(n), long(i));
       entries.push_back(Entry{cleankey(q, cmplen), get24(q + k + 3)});
       if (!leaf) {
         std::string e = visit(get24(q + k), depth + 1);
@@ -171,9 +177,9 @@ std::string checkindex(int file, std::vector<Entry>* entries, Steps* steps) {
                long(w.seen.size()));
   uint32_t top = f->inuse + uint32_t(free.size());
   for (uint32_t b : free)
-    if (b > top) return fmt("free block %ld is past the last block %ld", b, top);
+    if (b > top) return fmt("free block %ld is past the last block %ld", long(b), long(top));
   for (uint32_t b : w.seen)
-    if (b > top) return fmt("node %ld is past the last block %ld", b, top);
+    if (b > top) return fmt("node %ld is past the last block %ld", long(b), long(top));
   *entries = std::move(w.entries);
   return "";
 }
@@ -206,7 +212,7 @@ std::string btCheck(DbHandle h, const CheckProgress& progress) {
   if (n != db->n) return "record file: description names another number of indexes";
   for (int i = 0; i < n; i++)
     if (defs[i].offset != db->defs[i].offset || defs[i].length != db->defs[i].length)
-      return fmt("record file: description of index %ld differs", i);
+      return fmt("record file: description of index %ld differs", long(i));
 
   Steps steps;
   steps.watcher = &progress;
@@ -218,22 +224,22 @@ std::string btCheck(DbHandle h, const CheckProgress& progress) {
   for (uint32_t r = 2; r <= blocks; r++) {
     steps.step();
     if (free.count(r)) continue;
-    if (bfRead(db->recfile, r, rec.data()) == 0) return fmt("record %ld cannot be read", r);
+    if (bfRead(db->recfile, r, rec.data()) == 0) return fmt("record %ld cannot be read", long(r));
     for (int i = 0; i < db->n; i++)
       expect[size_t(i)].push_back(Entry{cleankey(rec.data() + db->defs[i].offset, db->defs[i].length), r});
   }
   for (int i = 0; i < db->n; i++) {
     std::vector<Entry> got;
     e = checkindex(db->ixfile[i], &got, &steps);
-    if (!e.empty()) return fmt("index %ld: ", i) + e;
+    if (!e.empty()) return fmt("index %ld: ", long(i)) + e;
     std::vector<Entry>& want = expect[size_t(i)];
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
     for (size_t j = 0; j < std::max(got.size(), want.size()); j++) {
       if (j < got.size() && j < want.size() && got[j] == want[j]) continue;
       if (j >= want.size() || (j < got.size() && got[j] < want[j]))
-        return fmt("index %ld: entry for record %ld matches no record's key", i, got[j].rec);
-      return fmt("index %ld: key of record %ld is missing", i, want[j].rec);
+        return fmt("index %ld: entry for record %ld matches no record's key", long(i), long(got[j].rec));
+      return fmt("index %ld: key of record %ld is missing", long(i), long(want[j].rec));
     }
   }
   if (progress) progress(steps.done, steps.total);

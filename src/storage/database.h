@@ -187,13 +187,6 @@ RecNum btLocate(DbHandle h, int i, const char* key, RecNum r);
 int btRecLen(DbHandle h);
 int btKeyDefs(DbHandle h, KeyDef* defs);
 
-// Text for the process's current error number (vx::errnum).  The text lives
-// in a static buffer that the next call overwrites.
-const char* errtext();
-// Names the routine that the -40 text ("subroutine error in %s") reports;
-// the name is cleared once that text has been built.
-void errsubroutine(const char* name);
-
 // Creates the files of a new database: base + ".dt" with the description
 // record, and one index file base + ".nx<i>" per definition.  `defs` ends
 // with a negative offset; 1 to 5 definitions, key lengths 1..20 (1..17 with

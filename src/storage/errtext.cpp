@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/errnum.h"
-#include "storage/database.h"
+#include "storage/errtext.h"
 
 namespace vx {
 

@@ -10,7 +10,7 @@
 #include "console/screen.h"
 #include "dates/dates.h"
 #include "help/help.h"
-#include "help/savedscreens.h"
+#include "reports/savedscreens.h"
 #include "params/params.h"
 #include "pages/pages.h"
 #include "platform/errnum.h"

@@ -1,4 +1,4 @@
-// The text helpers kept with the date library: center, chcmpi, dashes.
+// The string utilities of headings and menus: center, chcmpi, dashes.
 #include <gtest/gtest.h>
 
 #include <string>

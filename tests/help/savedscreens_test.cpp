@@ -7,7 +7,7 @@
 #include <string>
 
 #include "help/helpfixture.h"
-#include "help/savedscreens.h"
+#include "reports/savedscreens.h"
 #include "reports/output.h"
 
 namespace vxtest {

@@ -54,10 +54,10 @@ BEGIN {
   allow["console"]  = "platform dates"
   allow["settings"] = "platform storage dates console"
   allow["company"]  = "platform storage dates console settings"
-  allow["help"]     = domain " reports"
+  allow["help"]     = domain
   allow["pages"]    = domain " phone reports help"
   allow["phone"]    = domain " help"
-  allow["reports"]  = domain " help"
+  allow["reports"]  = domain
   allow["params"]   = screens
   allow["shell"]    = screens " params"
   allow["main"]     = "shell platform"

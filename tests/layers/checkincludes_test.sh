@@ -67,6 +67,15 @@ base sideways
 put sideways src/reports/letters.cpp '#include "pages/browser.h"'
 expect sideways 1 "src/reports/letters.cpp:1: reports may not include pages/browser.h"
 
+# Help and reports are apart: neither includes the other.
+base helpreports
+put helpreports src/help/viewer.cpp '#include "reports/emit.h"'
+expect helpreports 1 "src/help/viewer.cpp:1: help may not include reports/emit.h"
+base reportshelp
+put reportshelp src/help/help.h '#pragma once'
+put reportshelp src/reports/letters.cpp '#include "help/help.h"'
+expect reportshelp 1 "src/reports/letters.cpp:1: reports may not include help/help.h"
+
 base mainpages
 put mainpages src/main.cpp '#include "shell/shell.h"' '#include "pages/browser.h"'
 expect mainpages 1 "src/main.cpp:2: main may not include pages/browser.h"

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -97,9 +98,12 @@ TEST_F(Command, TheChildStartsWithDefaultSignalsAndNothingOfOurs) {
   ASSERT_GE(stray, 0);
   const std::string s = script("sig",
                                "d=\"$(dirname \"$0\")\"\n"
-                               "grep -E '^Sig(Ign|Blk):' /proc/$$/status > \"$d/sig.log\"\n"
-                               "[ -e /proc/$$/fd/$1 ] && echo leaked >> \"$d/sig.log\"\n"
-                               "cut -d' ' -f5 /proc/$$/stat > \"$d/pgid.log\"\n");
+                               "[ -e /proc/$$/fd/$1 ] && echo leaked > \"$d/leak.log\"\n"
+                               "cut -d' ' -f5 /proc/$$/stat > \"$d/pgid.log\"\n"
+                               // The shell blocks signals for a moment while it waits
+                               // for a child, so the masks are read by the program
+                               // that replaces it, which holds them as they came.
+                               "exec grep -E '^Sig(Ign|Blk):' /proc/self/status > \"$d/sig.log\"\n");
   const CommandResult r = vx::commandrun({s, std::to_string(stray)}, -1, 10000);
   sigprocmask(SIG_SETMASK, &oldmask, nullptr);
   sigaction(SIGPIPE, &oldpipe, nullptr);
@@ -115,7 +119,7 @@ TEST_F(Command, TheChildStartsWithDefaultSignalsAndNothingOfOurs) {
   };
   EXPECT_EQ(low("SigIgn"), 0u) << log;
   EXPECT_EQ(low("SigBlk"), 0u) << log;
-  EXPECT_EQ(log.find("leaked"), std::string::npos) << "a descriptor of ours reached it";
+  EXPECT_FALSE(std::filesystem::exists(at("leak.log"))) << "a descriptor of ours reached it";
   // A process group of its own.
   const std::string pgid = read("pgid.log");
   EXPECT_NE(pgid, std::to_string(getpgrp()) + "\n");
@@ -165,9 +169,18 @@ TEST_F(Command, AHangingCommandIsStoppedAtItsLimitWithItsWholeGroup) {
   // The grandchild went with it (gone, or a zombie waiting for its reaper).
   const std::string pid = read("child.pid");
   ASSERT_FALSE(pid.empty());
-  std::ifstream stat("/proc/" + pid.substr(0, pid.size() - 1) + "/stat");
+  // SIGKILL reaches a process that is running on another core a moment
+  // later, so its end is waited for (a few seconds at most).
+  const std::string statpath = "/proc/" + pid.substr(0, pid.size() - 1) + "/stat";
   std::string fields;
-  std::getline(stat, fields);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  do {
+    std::ifstream stat(statpath);
+    fields.clear();
+    std::getline(stat, fields);
+    if (fields.empty() || fields.find(") Z") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < deadline);
   if (!fields.empty()) {
     EXPECT_NE(fields.find(") Z"), std::string::npos) << fields;
   }

@@ -7,6 +7,7 @@
 #include "platform/errnum.h"
 #include "platform/scripted.h"
 #include "storage/database.h"
+#include "storage/errtext.h"
 #include "storagefix.h"
 
 using namespace vx;

@@ -1,5 +1,5 @@
 // Printing and discarding the saved screens (see savedscreens.h).
-#include "help/savedscreens.h"
+#include "reports/savedscreens.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "reports/output.h"
-#include "storage/database.h"
+#include "storage/errtext.h"
 
 namespace vx {
 
