@@ -456,10 +456,21 @@ std::vector<std::string> journalorder(const std::vector<OrderCheck::Call>& calls
     const int slot = slotof(c.name);
     bool journaled = false;
     for (const Rec& r : durable)
-      if (r.slot == slot && r.offset == c.offset &&
-          (header ? r.bytes.size() == c.bytes.size() && noflag(r.bytes) == noflag(c.bytes)
-                  : r.bytes == c.bytes))
+      if (header && r.slot == slot && r.offset == c.offset && r.bytes.size() == c.bytes.size() &&
+          noflag(r.bytes) == noflag(c.bytes))
         journaled = true;
+    // A write of blocks may carry several neighbouring records at once:
+    // it must be exactly their bytes, one after another.
+    for (uint64_t at = c.offset; !header && !journaled;) {
+      const Rec* next = nullptr;
+      for (const Rec& r : durable)
+        if (r.slot == slot && r.offset == at && at - c.offset + r.bytes.size() <= c.bytes.size() &&
+            std::equal(r.bytes.begin(), r.bytes.end(), c.bytes.begin() + long(at - c.offset)))
+          next = &r;
+      if (next == nullptr) break;
+      at += next->bytes.size();
+      journaled = at == c.offset + c.bytes.size();
+    }
     if (!journaled)
       faults.push_back(c.name + ": bytes at " + std::to_string(c.offset) +
                        " written before a journal flush committed them");
