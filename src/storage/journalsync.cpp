@@ -84,7 +84,7 @@ int commit(Group& g) {
       touched[s] = true;
     }
     heads[s] = headernow(*f);
-    if (touched[s] || std::memcmp(&heads[s], &f->committed, kHeaderSize) != 0) {
+    if (touched[s] || bfHeaderDiffers(heads[s], f->committed)) {
       touched[s] = true;
       JournalWrite w;
       w.slot = s;
@@ -223,6 +223,12 @@ int bfJournalSettleAll() {
   for (Group& g : groups)
     if (g.used && g.dirty && checkpoint(g) < 0) r = -1;
   return r;
+}
+
+bool bfJournalDirty() {
+  for (const Group& g : groups)
+    if (g.used && g.dirty) return true;
+  return false;
 }
 
 int bfJournalOff(int group) {
