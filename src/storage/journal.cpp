@@ -127,7 +127,7 @@ uint32_t jnCrc(uint32_t crc, const void* data, size_t n) {
   const uint8_t* p = static_cast<const uint8_t*>(data);
   crc = ~crc;
   for (; n >= 8; n -= 8, p += 8) {
-    const uint32_t lo = crc ^ get32(p), hi = get32(p + 4);
+    const uint32_t lo = crc ^ get32le(p), hi = get32le(p + 4);
     crc = table[7][lo & 0xFF] ^ table[6][(lo >> 8) & 0xFF] ^ table[5][(lo >> 16) & 0xFF] ^ table[4][lo >> 24] ^
           table[3][hi & 0xFF] ^ table[2][(hi >> 8) & 0xFF] ^ table[1][(hi >> 16) & 0xFF] ^ table[0][hi >> 24];
   }
