@@ -97,13 +97,13 @@ TEST_F(StartOpen, EachDamagedOrMissingFileEndsTheRunWithItsLines) {
        "    veldrix.nx2\n\n"
        "\"veldrix-admin init\" makes them in this folder (--demo with demonstration companies)\n"},
       // One that is there but cannot be opened: init would not touch it.
-      {"settings file a folder", [](StartOpen& t) {
+      {"settings file a link to itself", [](StartOpen& t) {
          ASSERT_EQ(companycreate("veldrix"), 1);
-         fs::create_directory("veldrix.hdr");
+         fs::create_symlink("veldrix.hdr", "veldrix.hdr");
          (void)t;
        },
        "can't open veldrix.hdr\n"
-       "veldrix.hdr: Is a directory\n"
+       "veldrix.hdr: Too many levels of symbolic links\n"
        "VELDRIX expects to see the following files:\n"
        "    veldrix.hdr\n"
        "    veldrix.dt\n"
