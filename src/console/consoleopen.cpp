@@ -39,8 +39,8 @@ void ttyopen(int attr) {
   const std::string why = p.consoleopen();
   if (!why.empty()) fatal(why);
   ttyvideo();
-  if (s.image == nullptr) s.image = new (std::nothrow) uint16_t[kScreenCells];
-  if (s.shadow == nullptr) s.shadow = new (std::nothrow) uint16_t[kScreenCells];
+  if (s.image == nullptr) s.image = new (std::nothrow) TtyCell[kScreenCells];
+  if (s.shadow == nullptr) s.shadow = new (std::nothrow) TtyCell[kScreenCells];
   if (s.image == nullptr || s.shadow == nullptr) {
     p.consoleclose();  // give the terminal back so the message can be read
     fatal("ttyopen: insufficient memory");

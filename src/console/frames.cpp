@@ -1,11 +1,12 @@
 // The title line that heads every screen (ttytitle) and frames (drawbox).
 //
 // Rows and columns are 1-based.  Frames are drawn with the console's own
-// line-drawing codes 0x82-0x99, which the console translates on the way out.
+// line-drawing codes (linecodes.h), which it translates on the way out.
 #include <cstring>
 
 #include "console/colours.h"
 #include "console/frames.h"
+#include "console/linecodes.h"
 #include "console/screen.h"
 #include "dates/dates.h"
 
@@ -30,8 +31,10 @@ namespace {
 struct FrameChars {
   int topleft, topright, bottomleft, bottomright, horizontal, vertical;
 };
-constexpr FrameChars kSingle = {0x83, 0x82, 0x84, 0x85, 0x88, 0x8C};
-constexpr FrameChars kDouble = {0x8E, 0x8D, 0x8F, 0x90, 0x93, 0x97};
+constexpr FrameChars kSingle = {LINE_TOPLEFT, LINE_TOPRIGHT, LINE_BOTLEFT,
+                                LINE_BOTRIGHT, LINE_HORIZ,   LINE_VERT};
+constexpr FrameChars kDouble = {DLINE_TOPLEFT, DLINE_TOPRIGHT, DLINE_BOTLEFT,
+                                DLINE_BOTRIGHT, DLINE_HORIZ,   DLINE_VERT};
 
 // Puts ch at (row, col) when that cell is on the screen.
 void putat(int attr, int row, int col, int ch) {

@@ -14,9 +14,8 @@ namespace {
 void recolour(int attr, int row0, int col0, int width) {
   TtyScreen& s = ttyscreen;
   if (s.image == nullptr || width <= 0) return;
-  uint16_t* cells = s.image + row0 * kScreenCols;
-  for (int c = col0; c < col0 + width; ++c)
-    cells[c] = static_cast<uint16_t>(((attr & 0xFF) << 8) | (cells[c] & 0xFF));
+  TtyCell* cells = s.image + row0 * kScreenCols;
+  for (int c = col0; c < col0 + width; ++c) cells[c] = withattr(cells[c], attr);
   ttywiden(row0, col0);
   ttywiden(row0, col0 + width - 1);
 }
@@ -41,12 +40,12 @@ void ttyhilite(int hi, int lo, int row, int col, int width) {
 
 void ttyunhilite() { ttyhilite(ttyscreen.hilo, ttyscreen.hilo, 1, 1, -1); }
 
-void ttysave(uint16_t* buf, int row, int col, int nrows, int ncols) {
+void ttysave(TtyCell* buf, int row, int col, int nrows, int ncols) {
   for (int r = 0; r < nrows; ++r)
-    for (int c = 0; c < ncols; ++c) buf[r * ncols + c] = ttycell(row + r, col + c);
+    for (int c = 0; c < ncols; ++c) buf[r * ncols + c] = ttycellof(row + r, col + c);
 }
 
-void ttyrestore(const uint16_t* buf, int row, int col, int nrows, int ncols) {
+void ttyrestore(const TtyCell* buf, int row, int col, int nrows, int ncols) {
   TtyScreen& s = ttyscreen;
   if (s.image == nullptr) return;
   for (int r = 0; r < nrows; ++r) {
@@ -61,11 +60,13 @@ void ttyrestore(const uint16_t* buf, int row, int col, int nrows, int ncols) {
   }
 }
 
-uint16_t ttycell(int row, int col) {
+TtyCell ttycellof(int row, int col) {
   const TtyScreen& s = ttyscreen;
   if (s.image == nullptr || row < 1 || row > kScreenRows || col < 1 || col > kScreenCols)
     return 0;
   return s.image[(row - 1) * kScreenCols + (col - 1)];
 }
+
+uint16_t ttycell(int row, int col) { return pccell(ttycellof(row, col)); }
 
 }  // namespace vx

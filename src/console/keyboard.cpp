@@ -40,6 +40,12 @@ RawKey waitkey() {
 
 int ttyrawkey() {
   const RawKey k = waitkey();
+  if (k.ch == 0 && k.scan == 0 && k.foreign != 0) {
+    ttyscreen.lastext = false;
+    ttyscreen.lastforeign = k.foreign;
+    ttyclock();
+    return KEY_FOREIGN;
+  }
   ttyscreen.lastext = k.ch == 0;
   int v = ttyscreen.lastext ? k.scan : k.ch;
   ttyclock();
@@ -48,6 +54,8 @@ int ttyrawkey() {
 }
 
 bool ttyrawext() { return ttyscreen.lastext; }
+
+char32_t ttyforeign() { return ttyscreen.lastforeign; }
 
 int ttybioskey(int& key) {
   const RawKey k = waitkey();

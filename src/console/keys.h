@@ -23,7 +23,15 @@ constexpr int KEY_DIAL2 = -6;   // F4: dial phone 2 (handler argument 1)
 constexpr int KEY_INCALL = -7;  // F9: log an incoming call (handler argument 2)
 constexpr int KEY_SEARCH = -8;  // F7: search the companies (handler argument 0)
 
-// Character keys.
+// A typed character that code page 437 lacks (ł, €, a CJK character, an
+// emoji): not a hot key, returned by ttygetkey like a character; ttyforeign
+// gives the character.  The line editor refuses it with a message.  Kept
+// well away from the hot keys' codes.
+constexpr int KEY_FOREIGN = -100;
+
+// Character keys.  A typed letter that code page 437 holds is its byte
+// (0x80-0xFF for the accented ones); those from 171 up share their codes
+// with the extended keys below, and ttyrawext tells the two apart.
 constexpr int KEY_BS = 8;
 constexpr int KEY_ENTER = 10;
 constexpr int KEY_ESC = 27;
@@ -55,12 +63,16 @@ extern const char* helptopic;
 
 // Waits for one key (running the idle routines first, see ttysetidle).
 // Returns its character code for a character key, or its scan code for a
-// key without a character; character 13 is returned as 10.  Records the
-// kind (see ttyrawext) and redraws the clock.
+// key without a character; character 13 is returned as 10; KEY_FOREIGN for
+// a typed character code page 437 lacks.  Records the kind (see ttyrawext)
+// and redraws the clock.
 int ttyrawkey();
 
 // True when the last ttyrawkey read an extended key (no character).
 bool ttyrawext();
+
+// The Unicode character of the last KEY_FOREIGN read (0 before any).
+char32_t ttyforeign();
 
 // Idle routines: work done while the operator sits at a prompt (flushing
 // changes to disk).  Before each wait for a key, ttyrawkey looks whether a

@@ -5,6 +5,12 @@
 // ends at column 80 (column 79 on row 24, whose last cell is left alone).
 // Keys come through ttygetkey, so the hot keys run inside it and return here
 // with the screen and the cursor as they were.
+//
+// What is typed is code page 437: an accented letter the code page holds
+// arrives as its byte and is one character of the field; a character it
+// lacks arrives as KEY_FOREIGN and is refused with a complaint naming it.
+// The typed bytes 171-217 are the codes of the extended keys too; only a
+// key that was read as extended (ttyrawext) moves or is ignored.
 #include "console/lineedit.h"
 
 #include <cstring>
@@ -37,10 +43,18 @@ struct Field {
   bool overflow = false;
 };
 
-// Shows message on row 24 and puts the cursor back where it was in the field.
-void complain(Field& f, const char* message) {
+// Shows message on row 24 (after the character foreign, when not 0) and
+// puts the cursor back where it was in the field.
+void complain(Field& f, const char* message, char32_t foreign = 0) {
   int c = ttycol();
-  ttymsg24(colour(COL_LRED), message);
+  if (foreign != 0) {
+    ttymove(24, 1);
+    ttyputforeign(colour(COL_LRED), foreign);
+    ttyputs(colour(COL_LRED), message);
+    ttyclreol(colour(COL_LRED));
+  } else {
+    ttymsg24(colour(COL_LRED), message);
+  }
   ttybell();
   ttymove(f.row, c);
   f.complaint = true;
@@ -67,18 +81,14 @@ char navletter(int key) {
   }
 }
 
-// True for the keys a field ignores besides the control characters: Del,
-// Ctrl-Left, Ctrl-Right and Ctrl-End, whose codes (0xB7, 0xD7..0xD9) would
-// otherwise be typed into the text as graphic characters.
-bool ignoredkey(int key) {
-  return key == KEY_DEL || key == KEY_CLEFT || key == KEY_CRIGHT || key == KEY_CEND;
-}
+// True when key, just read, is a key of the keyboard's cursor block rather
+// than a typed character of the same code (see the file comment).
+bool extended(int key) { return key > 127 && ttyrawext(); }
 
 // True for a key that types a character into the field (see ttyedit's
-// loop): not a control character, a navigation key or an ignored key.
-bool typable(int key) {
-  return key >= 32 && key != KEY_LEFT && navletter(key) == 0 && !ignoredkey(key);
-}
+// loop), or would if code page 437 held it: not a control character, a
+// navigation key or an ignored key.
+bool typable(int key) { return (key >= 32 && !extended(key)) || key == KEY_FOREIGN; }
 
 // Ends the input with command letter cmd and sets the shared results.
 int finish(const Field& f, char cmd, const char* choices) {
@@ -98,9 +108,11 @@ int finish(const Field& f, char cmd, const char* choices) {
   int n = f.n;
   if (n > 0) {
     inentered = 1;
+    // Trailing blanks go (the no-break space 0xFF among them); the letters
+    // from 128 up are text like any other.
     while (n > 0) {
       unsigned char last = static_cast<unsigned char>(inbuf[n - 1]);
-      if (last > 32 && last < 128) break;
+      if (last > 32 && last != 0xFF) break;
       --n;
     }
     if (n == 1) inchoice = wordindex(static_cast<unsigned char>(inbuf[0]), choices);
@@ -143,7 +155,11 @@ int ttyedit(int row, int col, int width, const char* cmds, const char* choices,
     }
 
     char cmd = 0;
-    if (key == KEY_ENTER) {
+    const bool ext = extended(key);
+    if (key == KEY_FOREIGN) {
+      complain(f, " cannot be stored - only the letters of code page 437", ttyforeign());
+      continue;
+    } else if (key == KEY_ENTER) {
       if (f.n == 0 && cmds == nullptr) {
         complain(f, "input is required");
         continue;
@@ -155,7 +171,7 @@ int ttyedit(int row, int col, int width, const char* cmds, const char* choices,
         continue;
       }
       return finish(f, 's', choices);
-    } else if (key == KEY_LEFT) {
+    } else if (ext && key == KEY_LEFT) {
       if (f.n > 0) {
         erase(f);
         continue;
@@ -164,9 +180,11 @@ int ttyedit(int row, int col, int width, const char* cmds, const char* choices,
     } else if (key == KEY_BS) {
       if (f.n > 0) erase(f);
       continue;
-    } else if ((cmd = navletter(key)) != 0) {
+    } else if (ext && (cmd = navletter(key)) != 0) {
       // handled below with the other command letters
-    } else if (key < 32 || ignoredkey(key)) {
+    } else if (key < 32 || ext) {
+      // control characters; Del, Ctrl-Left, Ctrl-Right, Ctrl-End and any
+      // other extended key
       continue;
     } else {
       if (f.n < f.room) {

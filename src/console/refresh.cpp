@@ -6,8 +6,13 @@
 // BIOS) first narrows the span to its first and last differing cell, then
 // writes runs: a run goes on over a single unchanged cell between changes
 // and ends at two unchanged cells in a row (or one at column 80).  Both go
-// through platform().putcell; there is no retrace to wait for here, so the
-// snow setting changes nothing.
+// through the platform; there is no retrace to wait for here, so the snow
+// setting changes nothing.
+//
+// What leaves for the display is the PC cell: text bytes as they are (code
+// page 437), line-drawing codes as their PC graphic characters.  A foreign
+// cell goes out as its Unicode character (putforeign).
+#include "console/linecodes.h"
 #include "console/screen.h"
 #include "console/screenimage.h"
 
@@ -18,10 +23,20 @@ namespace {
 void sendcell(int row, int col) {
   TtyScreen& s = ttyscreen;
   const int i = row * kScreenCols + col;
-  const uint16_t v = s.image[i];
+  const TtyCell v = s.image[i];
   s.shadow[i] = v;
-  const uint8_t ch = ttyibmchar(static_cast<uint8_t>(v & 0xFF));
-  platform().putcell(row, col, static_cast<uint16_t>((v & 0xFF00) | ch));
+  const int attr = cellattr(v);
+  switch (cellkind(v)) {
+    case CellKind::foreign:
+      platform().putforeign(row, col, cellchar(v), static_cast<uint8_t>(attr));
+      return;
+    case CellKind::line:
+      platform().putcell(row, col, static_cast<uint16_t>((attr << 8) | linegraphic(cellchar(v) & 0xFF)));
+      return;
+    case CellKind::text:
+      break;
+  }
+  platform().putcell(row, col, pccell(v));
 }
 
 bool same(int row, int col) {

@@ -4,8 +4,10 @@
 // One capture adds one block, line feeds only:
 //   80 asterisks
 //   24 lines, the character bytes of each row as the display shows them
-//      (the shadow), trailing blanks cut, line-drawing codes as PC graphic
-//      characters for an IBM-compatible printer, else as ASCII look-alikes
+//      (the shadow), trailing blanks cut: text as its code page 437 bytes,
+//      line-drawing codes as PC graphic characters for an IBM-compatible
+//      printer, else as ASCII look-alikes, a character code page 437 lacks
+//      as '?'
 //   80 asterisks, then 7 empty lines
 // An all-blank screen so adds 81 + 24 + 81 + 7 = 193 bytes.
 //
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "console/colours.h"
+#include "console/linecodes.h"
 #include "console/screen.h"
 #include "console/screenimage.h"
 #include "platform/errnum.h"
@@ -29,8 +32,10 @@ std::string rowline(int row) {
   const TtyScreen& s = ttyscreen;
   std::string line;
   for (int c = 0; c < kScreenCols; ++c) {
-    const uint8_t ch = static_cast<uint8_t>(s.shadow[row * kScreenCols + c] & 0xFF);
-    line.push_back(static_cast<char>(s.ibmprinter ? ttyibmchar(ch) : ttyasciichar(ch)));
+    const TtyCell cell = s.shadow[row * kScreenCols + c];
+    uint8_t ch = static_cast<uint8_t>(pccell(cell) & 0xFF);
+    if (cellkind(cell) == CellKind::line) ch = s.ibmprinter ? linegraphic(ch) : lineascii(ch);
+    line.push_back(static_cast<char>(ch));
   }
   const size_t last = line.find_last_not_of(' ');
   line.resize(last == std::string::npos ? 0 : last + 1);

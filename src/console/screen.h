@@ -3,14 +3,19 @@
 // Rows are 1..25 and columns 1..80 in every routine here (the image is
 // 0-based inside).  Row 1 is the title line, rows 1-23 the page, 22-23 the
 // prompt rows, 24 the message line, 25 the status line with the clock in
-// columns 74-80.  A cell is 16 bits: low byte the character, high byte the
-// attribute.  An attr argument is the attribute byte, normally colour(COL_*)
-// from colours.h; only its low 8 bits are used.
+// columns 74-80.  A cell holds a character, the attribute and the kind of
+// the character (TtyCell below): code page 437 text, one of the system's
+// line-drawing codes 0x82-0x99 (linecodes.h), or a character code page 437
+// lacks (only shown, never stored: the line editor's complaint names it).
+// An attr argument is the attribute byte, normally colour(COL_*) from
+// colours.h; only its low 8 bits are used.
 //
 // Drawing changes only the image.  Nothing reaches the display before
 // ttyrefresh, which sends just the cells that differ from what the display
-// is known to show.  The line-drawing codes 0x82-0x99 are stored as they are
-// and translated to the PC graphic characters only on the way out.
+// is known to show.  The line-drawing codes are stored as they are and
+// translated to the PC graphic characters only on the way out; text bytes
+// 0x80-0xFF are the accented letters and signs of code page 437 and leave
+// as they are.
 //
 // All drawing stays inside the image: out-of-range cursor positions are
 // ignored, column 80 absorbs overflow, a line end on row 25 is ignored.
@@ -19,6 +24,33 @@
 #include <cstdint>
 
 namespace vx {
+
+// One cell of the image.
+//   bits 0-20   the character: a code page 437 byte (text), a line-drawing
+//               code 0x82-0x99 (line), or a Unicode code point (foreign)
+//   bits 21-22  the kind
+//   bits 24-31  the PC attribute
+// The cell of value 0 (a cleared image) is text byte 0 in attribute 0.
+using TtyCell = uint32_t;
+enum class CellKind : uint32_t { text = 0, line = 1, foreign = 2 };
+
+constexpr TtyCell makecell(CellKind kind, uint32_t ch, int attr) {
+  return (ch & 0x1FFFFF) | (static_cast<uint32_t>(kind) << 21) |
+         (static_cast<uint32_t>(attr & 0xFF) << 24);
+}
+constexpr uint32_t cellchar(TtyCell c) { return c & 0x1FFFFF; }
+constexpr CellKind cellkind(TtyCell c) { return static_cast<CellKind>((c >> 21) & 3); }
+constexpr int cellattr(TtyCell c) { return static_cast<int>(c >> 24); }
+constexpr TtyCell withattr(TtyCell c, int attr) {
+  return (c & 0x00FFFFFF) | (static_cast<uint32_t>(attr & 0xFF) << 24);
+}
+// The cell as the PC's 16 bits: low byte the character (the line-drawing
+// code itself for a line cell, '?' for a foreign one), high byte the
+// attribute.
+constexpr uint16_t pccell(TtyCell c) {
+  const uint32_t ch = cellkind(c) == CellKind::foreign ? '?' : cellchar(c) & 0xFF;
+  return static_cast<uint16_t>((static_cast<uint32_t>(cellattr(c)) << 8) | ch);
+}
 
 // --- life cycle ---
 
@@ -77,12 +109,20 @@ int ttycol();
 // row (not on row 25), and a CR LF or LF CR pair counts as one line end.
 // Tab blanks up to the next column whose 0-based number is a multiple of 8,
 // or does nothing when that lies beyond column 80.  Backspace erases the
-// character before the cursor (nothing in column 1).  Any other byte is
-// stored with attr and the cursor advances, except in column 80.
+// character before the cursor (nothing in column 1).  A line-drawing code
+// (LINE_* of linecodes.h, which carry kLineFlag) is stored as a line cell;
+// any other value is taken as a text byte (its low 8 bits) and stored with
+// attr.  Either way the cursor advances, except in column 80.
 void ttyputc(int attr, int ch);
 
-// ttyputc for each character of s.  REQUIRES: s != nullptr.
+// ttyputc for each character of s: every byte is text.  REQUIRES: s !=
+// nullptr.
 void ttyputs(int attr, const char* s);
+
+// Puts u, a character code page 437 lacks, as a foreign cell: the display
+// shows it where it can, the PC cell (ttycell) and "screen.sav" a '?'.  The
+// cursor advances as for ttyputc.
+void ttyputforeign(int attr, char32_t u);
 
 // Formats into a 512-byte buffer (longer results are cut at 511
 // characters) and puts the result.  REQUIRES: fmt is a program constant,
@@ -118,16 +158,19 @@ void ttyhilite(int hi, int lo, int row, int col, int width);
 void ttyunhilite();
 
 // Copies the cells of a rectangle (top-left at row, col) from the image into
-// buf, row by row, nrows * ncols cells.  Cells of the rectangle outside the
-// screen are stored as 0.  REQUIRES: buf holds nrows * ncols cells.
-void ttysave(uint16_t* buf, int row, int col, int nrows, int ncols);
+// buf, row by row, nrows * ncols cells, kinds included.  Cells of the
+// rectangle outside the screen are stored as 0.  REQUIRES: buf holds nrows
+// * ncols cells.
+void ttysave(TtyCell* buf, int row, int col, int nrows, int ncols);
 // Copies such a rectangle back into the image and marks it dirty.  Cells
 // outside the screen are skipped.
-void ttyrestore(const uint16_t* buf, int row, int col, int nrows, int ncols);
+void ttyrestore(const TtyCell* buf, int row, int col, int nrows, int ncols);
 
-// The image cell at (row, col); 0 outside the screen.  For callers that
-// read back what they drew (and their tests).
+// The image cell at (row, col) as the PC's 16 bits (pccell); 0 outside the
+// screen.  For callers that read back what they drew (and their tests).
 uint16_t ttycell(int row, int col);
+// The whole image cell at (row, col), kind included; 0 outside the screen.
+TtyCell ttycellof(int row, int col);
 
 // --- sound ---
 

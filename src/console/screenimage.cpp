@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "console/linecodes.h"
 #include "console/screen.h"
 #include "console/screenimage.h"
 
@@ -22,21 +23,22 @@ TtyScreen ttyscreen;
 
 namespace {
 
-// Stores attr and ch in the cell at the cursor and widens its span.
-void storecell(int attr, int ch) {
+// Stores cell at the cursor and widens its span.
+void storecell(TtyCell cell) {
   TtyScreen& s = ttyscreen;
   if (s.image == nullptr) return;
-  s.image[s.row * kScreenCols + s.col] =
-      static_cast<uint16_t>(((attr & 0xFF) << 8) | (ch & 0xFF));
+  s.image[s.row * kScreenCols + s.col] = cell;
   ttywiden(s.row, s.col);
 }
 
 // An ordinary character: stored, then the cursor advances unless it is in
 // the last column, which absorbs any overflow.
-void putplain(int attr, int ch) {
-  storecell(attr, ch);
+void putplain(TtyCell cell) {
+  storecell(cell);
   if (ttyscreen.col < kScreenCols - 1) ++ttyscreen.col;
 }
+
+TtyCell textcell(int attr, int ch) { return makecell(CellKind::text, ch & 0xFF, attr); }
 
 void message(int row, int attr, const char* s) {
   ttymove(row, 1);
@@ -74,6 +76,11 @@ int ttycol() { return ttyscreen.col + 1; }
 
 void ttyputc(int attr, int ch) {
   TtyScreen& s = ttyscreen;
+  if (islinecode(ch)) {
+    s.lastend = 0;
+    putplain(makecell(CellKind::line, ch & 0xFF, attr));
+    return;
+  }
   ch &= 0xFF;
   if (ch == '\n' || ch == '\r') {
     const int other = ch == '\n' ? '\r' : '\n';
@@ -92,16 +99,21 @@ void ttyputc(int attr, int ch) {
   if (ch == '\t') {
     const int stop = (s.col / 8 + 1) * 8;
     if (stop > kScreenCols - 1) return;  // would pass column 80
-    while (s.col < stop) putplain(attr, ' ');
+    while (s.col < stop) putplain(textcell(attr, ' '));
     return;
   }
   if (ch == '\b') {
     if (s.col == 0) return;
     --s.col;
-    storecell(attr, ' ');
+    storecell(textcell(attr, ' '));
     return;
   }
-  putplain(attr, ch);
+  putplain(textcell(attr, ch));
+}
+
+void ttyputforeign(int attr, char32_t u) {
+  ttyscreen.lastend = 0;
+  putplain(makecell(CellKind::foreign, u, attr));
 }
 
 void ttyputs(int attr, const char* s) {
@@ -133,8 +145,8 @@ void ttyclrrow(int attr, int row, int col) {
   if (s.image == nullptr || row < 1 || row > kScreenRows) return;
   if (col < 1) col = 1;
   if (col > kScreenCols) return;
-  const uint16_t blank = static_cast<uint16_t>(((attr & 0xFF) << 8) | ' ');
-  uint16_t* cells = s.image + (row - 1) * kScreenCols;
+  const TtyCell blank = textcell(attr, ' ');
+  TtyCell* cells = s.image + (row - 1) * kScreenCols;
   for (int c = col - 1; c < kScreenCols; ++c) cells[c] = blank;
   ttywiden(row - 1, col - 1);
   ttywiden(row - 1, kScreenCols - 1);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "console/screen.h"
 #include "platform/platform.h"
 
 namespace vx {
@@ -19,8 +20,8 @@ constexpr int kScreenCells = kScreenRows * kScreenCols;
 
 struct TtyScreen {
   TtyScreen();  // every row clean, no image yet
-  uint16_t* image = nullptr;   // what the system drew (2000 cells)
-  uint16_t* shadow = nullptr;  // what the display is known to show
+  TtyCell* image = nullptr;   // what the system drew (2000 cells)
+  TtyCell* shadow = nullptr;  // what the display is known to show
   // Per row, the lowest and highest column that may differ from the
   // shadow; a clean row has lo = 80, hi = -1.
   int16_t dirtylo[kScreenRows];
@@ -45,6 +46,7 @@ struct TtyScreen {
   bool ibmprinter = false;
   bool isconsole = false;  // standard input is a console (tested at open)
   bool lastext = false;    // last ttyrawkey read an extended key
+  char32_t lastforeign = 0;  // the character of the last KEY_FOREIGN read
 };
 
 extern TtyScreen ttyscreen;
@@ -54,11 +56,5 @@ void ttywiden(int row, int col);
 
 // Forgets what the display shows: shadow zeroed, every row dirty 0..79.
 void ttyforget();
-
-// The character a line-drawing code 0x82-0x99 leaves as: the PC graphic
-// character (ttyibmchar) or the plain ASCII substitute (ttyasciichar).
-// Other bytes come back unchanged.
-uint8_t ttyibmchar(uint8_t ch);
-uint8_t ttyasciichar(uint8_t ch);
 
 }  // namespace vx

@@ -12,6 +12,7 @@
 
 #include "console/colours.h"
 #include "console/keys.h"
+#include "console/linecodes.h"
 #include "console/screen.h"
 #include "help/help.h"
 #include "help/helpfile.h"
@@ -39,10 +40,10 @@ void framerow(int row, int left, int fill, int right) {
 }
 
 void drawwindow() {
-  framerow(kTop, 0x8E, 0x93, 0x8D);
-  for (int r = kTop + 1; r < kBottom; ++r) framerow(r, 0x97, ' ', 0x97);
-  framerow(kPageEnd, 0x95, 0x93, 0x94);
-  framerow(kBottom, 0x8F, 0x93, 0x90);
+  framerow(kTop, DLINE_TOPLEFT, DLINE_HORIZ, DLINE_TOPRIGHT);
+  for (int r = kTop + 1; r < kBottom; ++r) framerow(r, DLINE_VERT, ' ', DLINE_VERT);
+  framerow(kPageEnd, DLINE_TEERIGHT, DLINE_HORIZ, DLINE_TEELEFT);
+  framerow(kBottom, DLINE_BOTLEFT, DLINE_HORIZ, DLINE_BOTRIGHT);
 }
 
 // A line as shown: its first 54 characters, the carriage return that ends
@@ -77,7 +78,7 @@ int helpview() {
   if (offset <= 0) return 0;
   if (!helpseek(static_cast<uint32_t>(offset))) return 0;
 
-  std::unique_ptr<uint16_t[]> under(new (std::nothrow) uint16_t[kRows * kCols]);
+  std::unique_ptr<TtyCell[]> under(new (std::nothrow) TtyCell[kRows * kCols]);
   if (!under) return 0;
   ttysave(under.get(), kTop, kLeft, kRows, kCols);
 

@@ -149,7 +149,7 @@ class Editing {
 
 void Browser::redraw() {
   constexpr int kPromptRows = 2;
-  uint16_t promptrows[kPromptRows * 80];
+  TtyCell promptrows[kPromptRows * 80];
   const int row = ttyrow(), col = ttycol();
   ttysave(promptrows, 22, 1, kPromptRows, 80);
   reload();

@@ -9,6 +9,7 @@
 #include "company/letters.h"
 #include "company/record.h"
 #include "console/colours.h"
+#include "console/linecodes.h"
 #include "console/menus.h"
 #include "console/numbers.h"
 #include "console/screen.h"
@@ -42,14 +43,14 @@ void cal1show() {
   ttymove(5, 4);
   ttyputs(colour(COL_LGREEN),
           "SUNDAY     MONDAY     TUESDAY   WEDNESDAY  THURSDAY    FRIDAY    SATURDAY");
-  calline(6, 1, 10, 0x83, 0x88, 0x87, 0x82);
+  calline(6, 1, 10, LINE_TOPLEFT, LINE_HORIZ, LINE_TEEDOWN, LINE_TOPRIGHT);
   for (int r = 7; r <= 20; ++r) {
     if ((r - 9) % 3 == 0)
-      calline(r, 1, 10, 0x8A, 0x88, 0x86, 0x89);
+      calline(r, 1, 10, LINE_TEERIGHT, LINE_HORIZ, LINE_CROSS, LINE_TEELEFT);
     else
-      calline(r, 1, 10, 0x8C, ' ', 0x8C, 0x8C);
+      calline(r, 1, 10, LINE_VERT, ' ', LINE_VERT, LINE_VERT);
   }
-  calline(21, 1, 10, 0x84, 0x88, 0x8B, 0x85);
+  calline(21, 1, 10, LINE_BOTLEFT, LINE_HORIZ, LINE_TEEUP, LINE_BOTRIGHT);
 
   const DayNumber now = today();
   for (int d = 1; d <= m.days; ++d) {

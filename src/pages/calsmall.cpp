@@ -1,14 +1,13 @@
 // The six-month and three-month calendars: small grids of 22 columns, three
 // side by side from columns 3, 30 and 57.
 //
-// Grid lines are the console's line-drawing codes: 0x88 horizontal, 0x8C
-// vertical, corners 0x83 0x82 0x84 0x85, tees 0x87 (down) 0x8B (up) 0x8A
-// (right) 0x89 (left), 0x86 a cross.  A day of weekday w sits in columns
-// block + 1 + 3w and block + 2 + 3w.
+// Grid lines are the console's line-drawing codes (linecodes.h).  A day of
+// weekday w sits in columns block + 1 + 3w and block + 2 + 3w.
 #include "company/contacts.h"
 #include "company/letters.h"
 #include "company/record.h"
 #include "console/colours.h"
+#include "console/linecodes.h"
 #include "console/menus.h"
 #include "console/numbers.h"
 #include "console/screen.h"
@@ -31,12 +30,12 @@ void blockhead(const CalMonth& m, int col, int namerow) {
   }
   ttymove(namerow + 1, col + 1);
   ttyputs(colour(COL_LGREEN), "Su Mo Tu We Th Fr Sa");
-  calline(namerow + 2, col, 2, 0x83, 0x88, 0x87, 0x82);
+  calline(namerow + 2, col, 2, LINE_TOPLEFT, LINE_HORIZ, LINE_TEEDOWN, LINE_TOPRIGHT);
 }
 
-void bottom(int row, int col) { calline(row, col, 2, 0x84, 0x88, 0x8B, 0x85); }
-void weekline(int row, int col) { calline(row, col, 2, 0x8C, ' ', 0x8C, 0x8C); }
-void separator(int row, int col) { calline(row, col, 2, 0x8A, 0x88, 0x86, 0x89); }
+void bottom(int row, int col) { calline(row, col, 2, LINE_BOTLEFT, LINE_HORIZ, LINE_TEEUP, LINE_BOTRIGHT); }
+void weekline(int row, int col) { calline(row, col, 2, LINE_VERT, ' ', LINE_VERT, LINE_VERT); }
+void separator(int row, int col) { calline(row, col, 2, LINE_TEERIGHT, LINE_HORIZ, LINE_CROSS, LINE_TEELEFT); }
 
 // One month of the six-month page: name on namerow, five week rows from
 // namerow + 3, bottom line on namerow + 8.

@@ -13,6 +13,7 @@
 #include "company/record.h"
 #include "console/colours.h"
 #include "console/labels.h"
+#include "console/linecodes.h"
 #include "console/menus.h"
 #include "console/screen.h"
 #include "console/stampshow.h"
@@ -40,12 +41,6 @@ constexpr int kShownWidth[kHeaderFields + 1] = {0,  31, 31, 31, 21, 16, 11, 16,
                                                 31, 31, 29, 21, 31, 21, 21, 15};
 
 constexpr int kCodesRow = 18;
-
-// Frame characters (the console's internal line-drawing codes).
-constexpr int kDblTopLeft = 0x8E, kDblTopRight = 0x8D;
-constexpr int kDblBotLeft = 0x8F, kDblBotRight = 0x90;
-constexpr int kDblTeeLeft = 0x95, kDblTeeRight = 0x94;
-constexpr int kDblHoriz = 0x93, kDblVert = 0x97;
 
 template <size_t N>
 std::string slot(const char (&field)[N]) {
@@ -83,7 +78,7 @@ void frameline(int row, int left, int right) {
   ttymove(row, 1);
   const int attr = colour(COL_CYAN);
   ttyputc(attr, left);
-  for (int i = 0; i < 78; ++i) ttyputc(attr, kDblHoriz);
+  for (int i = 0; i < 78; ++i) ttyputc(attr, DLINE_HORIZ);
   ttyputc(attr, right);
 }
 
@@ -93,13 +88,13 @@ void hdrframe() {
   const int attr = colour(COL_CYAN);
   for (int row = 4; row <= 21; ++row) {
     ttymove(row, 1);
-    ttyputc(attr, kDblVert);
+    ttyputc(attr, DLINE_VERT);
     ttymove(row, 80);
-    ttyputc(attr, kDblVert);
+    ttyputc(attr, DLINE_VERT);
   }
-  frameline(4, kDblTopLeft, kDblTopRight);
-  for (int row : {9, 11, 14, 16}) frameline(row, kDblTeeLeft, kDblTeeRight);
-  frameline(21, kDblBotLeft, kDblBotRight);
+  frameline(4, DLINE_TOPLEFT, DLINE_TOPRIGHT);
+  for (int row : {9, 11, 14, 16}) frameline(row, DLINE_TEERIGHT, DLINE_TEELEFT);
+  frameline(21, DLINE_BOTLEFT, DLINE_BOTRIGHT);
 }
 
 void hdrfield(int i) {

@@ -12,6 +12,7 @@
 #include "company/record.h"
 #include "console/colours.h"
 #include "console/keys.h"
+#include "console/linecodes.h"
 #include "console/screen.h"
 #include "dates/dates.h"
 #include "phone/phone.h"
@@ -24,10 +25,6 @@ namespace {
 constexpr int kTop = 6, kLeft = 23, kRows = 9, kCols = 35;
 constexpr int kMessageMax = 30;
 constexpr int kElapsedMax = 32767;  // what the 16-bit `elapsed` holds
-
-// Double-line codes of the console's line drawing.
-constexpr int kTopLeft = 0x8E, kTopRight = 0x8D, kBottomLeft = 0x8F, kBottomRight = 0x90;
-constexpr int kHorizontal = 0x93, kVertical = 0x97, kTeeRight = 0x95, kTeeLeft = 0x94;
 
 // The clock in whole seconds, counted across midnight.
 long long timerclock() {
@@ -45,14 +42,14 @@ void timerline(int row, int left, int fill, int right) {
 }
 
 void timerbox() {
-  timerline(kTop, kTopLeft, kHorizontal, kTopRight);
+  timerline(kTop, DLINE_TOPLEFT, DLINE_HORIZ, DLINE_TOPRIGHT);
   for (int r = kTop + 1; r < kTop + kRows - 1; ++r) {
     if (r == 12)
-      timerline(r, kTeeRight, kHorizontal, kTeeLeft);
+      timerline(r, DLINE_TEERIGHT, DLINE_HORIZ, DLINE_TEELEFT);
     else
-      timerline(r, kVertical, ' ', kVertical);
+      timerline(r, DLINE_VERT, ' ', DLINE_VERT);
   }
-  timerline(kTop + kRows - 1, kBottomLeft, kHorizontal, kBottomRight);
+  timerline(kTop + kRows - 1, DLINE_BOTLEFT, DLINE_HORIZ, DLINE_BOTRIGHT);
 
   const LocalTime t = platform().now();
   ttymove(7, 25);
@@ -83,7 +80,7 @@ void timershow(long long seconds) {
 
 void calltimer() {
   const int row = ttyrow(), col = ttycol();
-  uint16_t under[kRows * kCols];
+  TtyCell under[kRows * kCols];
   ttysave(under, kTop, kLeft, kRows, kCols);
   timerbox();
   ttymove(11, 25);
@@ -115,7 +112,7 @@ void calltimer() {
         ttyputc(colour(COL_LCYAN), KEY_BS);
         ttyrefresh();
       }
-    } else if (key >= ' ' && key < 127 && count < kMessageMax) {
+    } else if (key >= ' ' && key != 127 && key <= 0xFF && count < kMessageMax) {
       message[count++] = static_cast<char>(key);
       ttyputc(colour(COL_LCYAN), key);
       ttyrefresh();

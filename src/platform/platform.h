@@ -8,8 +8,9 @@
 //
 // Coordinates here are 0-based: row 0..24, column 0..79.  A cell is the PC
 // text cell: low byte the character (code page 437, with the system's own
-// line-drawing codes 0x82-0x99 already translated by the console), high byte
-// the PC attribute (low nibble foreground, bit 3 intensity, high nibble
+// line-drawing codes 0x82-0x99 already translated by the console, so every
+// byte here stands for its code page 437 character), high byte the PC
+// attribute (low nibble foreground, bit 3 intensity, high nibble
 // background, bit 7 blink).
 #pragma once
 
@@ -23,13 +24,18 @@ namespace vx {
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
 
-// One key as the PC keyboard service gives it.  ch != 0: a character key;
-// ch == 0: an extended key named by scan (F1 = 59 ... F10 = 68, Home 71,
-// Up 72, PgUp 73, Left 75, Right 77, End 79, Down 80, PgDn 81, Del 83,
-// Ctrl-Left 115, Ctrl-Right 116, Ctrl-End 117).
+// One key as the PC keyboard service gives it.  ch != 0: a character key,
+// ch its code page 437 byte (a typed accented letter the code page holds
+// is its byte from 0x80 up); ch == 0: an extended key named by scan (F1 =
+// 59 ... F10 = 68, Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79,
+// Down 80, PgDn 81, Del 83, Ctrl-Left 115, Ctrl-Right 116, Ctrl-End 117).
+// One more kind the PC could not give: ch == 0, scan == 0 and foreign != 0
+// is a typed character that code page 437 lacks (its Unicode code point),
+// passed on so that it is refused with a word rather than lost.
 struct RawKey {
   uint8_t ch = 0;
   uint8_t scan = 0;
+  char32_t foreign = 0;
 };
 
 // Local date and time of day.
@@ -90,6 +96,13 @@ class Platform {
 
   // --- display ---
   virtual void putcell(int row, int col, uint16_t cell) = 0;
+  // Puts the Unicode character u (one code page 437 lacks) with attribute
+  // attr at (row, col), where the display can show it.  The default puts
+  // the cell '?' with putcell.
+  virtual void putforeign(int row, int col, char32_t u, uint8_t attr) {
+    (void)u;
+    putcell(row, col, static_cast<uint16_t>((attr << 8) | '?'));
+  }
   virtual void setcursor(int row, int col) = 0;
   // Makes what putcell/setcursor did visible.
   virtual void present() = 0;
@@ -98,6 +111,9 @@ class Platform {
   // have written over it).  The default does nothing: a display that only
   // this program writes to needs no repaint.
   virtual void repaintall() {}
+  // How many rows of the screen the display shows from the top: 25, or 24
+  // on a display of 24 rows, which leaves the status line (row 25) out.
+  virtual int shownrows() { return kScreenRows; }
   // The text video mode: 3 colour, 7 monochrome.
   virtual int videomode() = 0;
   virtual void setvideomode(int mode) = 0;

@@ -37,6 +37,8 @@ void ScriptedPlatform::type(const std::string& text) {
 
 void ScriptedPlatform::key(uint8_t ch, uint8_t scan) { keys_.push_back(Queued{RawKey{ch, scan}}); }
 
+void ScriptedPlatform::foreign(char32_t u) { keys_.push_back(Queued{RawKey{0, 0, u}}); }
+
 void ScriptedPlatform::pause(double seconds) {
   if (seconds > 0) keys_.push_back(Queued{RawKey{}, seconds});
 }
@@ -94,7 +96,13 @@ RawKey ScriptedPlatform::waitkey() {
 void ScriptedPlatform::putcell(int row, int col, uint16_t cell) {
   if (row < 0 || row >= kScreenRows || col < 0 || col >= kScreenCols) return;
   cells_[row * kScreenCols + col] = cell;
+  foreign_[row * kScreenCols + col] = 0;
   puts_.push_back(Put{row, col, cell});
+}
+
+void ScriptedPlatform::putforeign(int row, int col, char32_t u, uint8_t attr) {
+  putcell(row, col, static_cast<uint16_t>((attr << 8) | '?'));
+  if (row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols) foreign_[row * kScreenCols + col] = u;
 }
 
 void ScriptedPlatform::tone(unsigned divisor, unsigned ticks) {

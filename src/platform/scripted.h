@@ -47,6 +47,8 @@ class ScriptedPlatform : public Platform {
   void key(uint8_t ch, uint8_t scan = 0);
   // Queues an extended key by scan code (F1 = 59 ...).
   void ext(uint8_t scan) { key(0, scan); }
+  // Queues a typed character that code page 437 lacks (see RawKey).
+  void foreign(char32_t u);
   // Queues a pause of the given seconds (see above).
   void pause(double seconds);
   // Keys and pauses still queued.
@@ -58,6 +60,8 @@ class ScriptedPlatform : public Platform {
   void setenv(const std::string& name, const std::string& value) { env_[name] = value; }
   void unsetenv(const std::string& name) { env_.erase(name); }
   void setvideo(int mode) { mode_ = mode; }
+  // The rows the display shows (shownrows); 25 unless set.
+  void setshownrows(int rows) { shownrows_ = rows; }
   void setprinterstatus(int port, uint8_t status) { printerstatus_[port] = status; }
   void setserialstatus(int port, uint16_t status) { serialstatus_[port] = status; }
   // The printer of port takes whole jobs (printerspools) when spools is set.
@@ -76,6 +80,9 @@ class ScriptedPlatform : public Platform {
 
   // --- what the test reads back ---
   uint16_t cell(int row, int col) const { return cells_[row * kScreenCols + col]; }
+  // The character putforeign last put at (row, col), or 0 when the cell was
+  // last put by putcell.  Such a cell reads as '?' in cell and rowtext.
+  char32_t foreignat(int row, int col) const { return foreign_[row * kScreenCols + col]; }
   // Row (0-based) as text, characters as bytes (no translation).
   std::string rowtext(int row) const;
   // The whole screen as 25 lines joined by '\n'.
@@ -120,6 +127,8 @@ class ScriptedPlatform : public Platform {
   RawKey waitkey() override;
   bool keywaiting() override;
   void putcell(int row, int col, uint16_t cell) override;
+  void putforeign(int row, int col, char32_t u, uint8_t attr) override;
+  int shownrows() override { return shownrows_; }
   void setcursor(int row, int col) override {
     currow_ = row;
     curcol_ = col;
@@ -166,6 +175,8 @@ class ScriptedPlatform : public Platform {
   // set, waits one that is not over out (the clock moves to its end).
   void passpauses(bool wait);
   std::array<uint16_t, kScreenRows * kScreenCols> cells_{};
+  std::array<char32_t, kScreenRows * kScreenCols> foreign_{};
+  int shownrows_ = kScreenRows;
   std::vector<Put> puts_;
   std::vector<Tone> tones_;
   int currow_ = 0, curcol_ = 0;

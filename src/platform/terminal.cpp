@@ -2,11 +2,14 @@
 //
 // The backend keeps its own copy of the 2000 cells it was given, so that a
 // resize (or a change of video mode, or the console's repaint) can repaint
-// everything without asking the console.  Cells are drawn into the
-// library's window at once and reach the terminal at present().  While the
-// terminal is smaller than 80x25 the cells are only kept, and a one-line
-// notice stands in for the screen until it is big enough again.  Rows and
-// columns are 0-based.
+// everything without asking the console.  putcell only notes a cell;
+// present() sends what changed (terminal_output.cpp writes the bytes
+// itself through the terminal's description, not through the library's
+// screen update, which costs several times as much per change).  While the
+// terminal is smaller than 80x24 the cells are only kept, and a one-line
+// notice stands in for the screen until it is big enough again.  On exactly
+// 24 rows the screen shows rows 1-24 and leaves the status line out.  Rows
+// and columns are 0-based.
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -47,7 +50,18 @@ bool kernelsize(int& rows, int& cols) {
   return true;
 }
 
-bool bigenough(int rows, int cols) { return rows >= kScreenRows && cols >= kScreenCols; }
+// The smallest terminal the screen is shown on: 80x24, the status line
+// then left out.
+constexpr int kLeastRows = kScreenRows - 1;
+
+bool bigenough(int rows, int cols) { return rows >= kLeastRows && cols >= kScreenCols; }
+
+// True when TERM names a terminal of the VT family, which shows only its
+// own character sets, whatever the locale.
+bool vtfamily() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && term[0] == 'v' && term[1] == 't' && term[2] >= '0' && term[2] <= '9';
+}
 
 // True when TERM names a terminal that takes xterm's window-size request
 // (or a multiplexer, which ignores it harmlessly).  Other terminals are not
@@ -65,7 +79,7 @@ bool takesresize() {
 
 // Asks the terminal to grow to at least 80x25 (keeping a larger width or
 // height) with the window-size control sequence, then waits a little for
-// the new size to reach the kernel.  rows and cols are the size then.
+// a usable size to reach the kernel.  rows and cols are the size then.
 void asktogrow(int& rows, int& cols) {
   if (!takesresize()) return;
   char request[32];
@@ -113,7 +127,7 @@ std::string TerminalPlatform::consoleopen() {
   // Only the character type follows the user's locale; numbers and the
   // like stay in the C locale for the rest of the program.
   std::setlocale(LC_CTYPE, "");
-  unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 && !vtfamily();
 
   SCREEN* s = newterm(nullptr, stdout, stdin);
   if (s == nullptr) return "terminal type not known";
@@ -124,14 +138,18 @@ std::string TerminalPlatform::consoleopen() {
   const char* cup = tigetstr(const_cast<char*>("cup"));
   if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) refused = cannotaddressmessage();
   else if (!bigenough(LINES, COLS)) refused = toosmallmessage(LINES, COLS);
+  WINDOW* input = refused.empty() ? newpad(1, 1) : nullptr;
+  if (refused.empty() && input == nullptr) refused = "ttyopen: insufficient memory";
   if (!refused.empty()) {
     endwin();
     delscreen(s);
     return refused;
   }
   screen_ = s;
+  input_ = input;
   open_ = true;
   small_ = false;
+  shownrows_ = LINES < kScreenRows ? kLeastRows : kScreenRows;
 
   if (breakcheck_) {
     cbreak();
@@ -140,21 +158,20 @@ std::string TerminalPlatform::consoleopen() {
   }
   noecho();
   nonl();  // Enter stays 13, Ctrl-J stays 10
-  // All eight bits of every byte, so that a byte from 0x80 up is seen as
-  // such and dropped rather than read as the ASCII character below it.
-  meta(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  // All eight bits of every byte, so that the bytes of a UTF-8 character
+  // are seen as such rather than as the ASCII characters below them.
+  meta(input_, TRUE);
+  intrflush(input_, FALSE);
+  keypad(input_, TRUE);
   set_escdelay(kEscDelayMs);
   curs_set(1);
 
-  hascolours_ = false;
-  if (has_colors() && start_color() == OK && COLORS >= 8) hascolours_ = true;
-  ncolours_ = hascolours_ ? COLORS : 0;
-  canblink_ = (termattrs() & A_BLINK) != 0;
+  loadcaps();
+  ncolours_ = tigetnum(const_cast<char*>("colors"));
+  hascolours_ = ncolours_ >= 8 && caps_.setaf != nullptr && caps_.setab != nullptr;
+  if (!hascolours_) ncolours_ = 0;
+  canblink_ = caps_.blink != nullptr;
   mode_ = hascolours_ ? 3 : 7;
-  pairs_.fill(0);
-  nextpair_ = 1;
   choosecolours();
 
   bindkeys();
@@ -166,7 +183,10 @@ std::string TerminalPlatform::consoleopen() {
 
 void TerminalPlatform::consoleclose() {
   if (!open_) return;
+  outfinish();
   open_ = false;
+  delwin(input_);
+  input_ = nullptr;
   endwin();
   delscreen(screen_);
   screen_ = nullptr;
@@ -181,65 +201,19 @@ void TerminalPlatform::choosecolours() {
   }
 }
 
-short TerminalPlatform::pairfor(int fg, int bg) {
-  short& p = pairs_[(fg & 15) * 8 + (bg & 7)];
-  if (p == 0) {
-    // Pairs run out only on a terminal with very few; the default pair is
-    // then the best there is.
-    if (nextpair_ >= COLOR_PAIRS || init_pair(nextpair_, static_cast<short>(fg),
-                                              static_cast<short>(bg)) != OK)
-      return 0;
-    p = nextpair_++;
-  }
-  return p;
-}
-
-void TerminalPlatform::drawcell(int row, int col) {
-  const uint16_t cell = cells_[row * kScreenCols + col];
-  const uint8_t ch = cell & 0xFF;
-  const TermStyle st = blinkstandin(attrstyle(static_cast<uint8_t>(cell >> 8), colours_), canblink_);
-  attr_t a = A_NORMAL;
-  if (st.bold) a |= A_BOLD;
-  if (st.blink) a |= A_BLINK;
-  if (st.underline) a |= A_UNDERLINE;
-  if (st.reverse) a |= A_REVERSE;
-  const short pair = st.fg >= 0 ? pairfor(st.fg, st.bg) : 0;
-  if (unicode_) {
-    wchar_t text[2] = {static_cast<wchar_t>(cp437unicode(ch)), L'\0'};
-    cchar_t cc;
-    setcchar(&cc, text, a, pair, nullptr);
-    mvwadd_wch(stdscr, row, col, &cc);
-  } else {
-    chtype c;
-    if (ch >= 0x20 && ch < 0x7F) {
-      c = ch;
-    } else if (ch == 0) {
-      c = ' ';
-    } else if (const char acs = cp437acs(ch); acs != 0) {
-      c = NCURSES_ACS(acs);
-    } else {
-      c = '?';
-    }
-    mvwaddch(stdscr, row, col, c | a | COLOR_PAIR(pair));
-  }
-}
-
 void TerminalPlatform::repaint() {
   if (!open_) return;
   if (small_) {
     shownotice();
     return;
   }
-  werase(stdscr);
-  for (int r = 0; r < kScreenRows; ++r)
-    for (int c = 0; c < kScreenCols; ++c) drawcell(r, c);
-  wmove(stdscr, currow_, curcol_);
-  clearok(curscr, TRUE);
-  wrefresh(stdscr);
+  outclear();
+  outpresent();
 }
 
 bool TerminalPlatform::sizechanged() {
   small_ = !bigenough(LINES, COLS);
+  shownrows_ = LINES < kScreenRows ? kLeastRows : kScreenRows;
   repaint();
   return small_;
 }
@@ -248,19 +222,28 @@ void TerminalPlatform::shownotice() {
   const std::string full = toosmallmessage(LINES, COLS);
   const std::string text =
       static_cast<int>(full.size()) <= COLS ? full : "enlarge the window to 80 by 25";
-  werase(stdscr);
-  mvwaddnstr(stdscr, 0, 0, text.c_str(), COLS);
-  wmove(stdscr, 0, 0);
-  clearok(curscr, TRUE);
-  wrefresh(stdscr);
+  outclear();
+  outmove(0, 0);
+  out_ += text.substr(0, static_cast<size_t>(COLS > 0 ? COLS - 1 : 0));
+  termrow_ = termcol_ = -1;
+  outmove(0, 0);
+  outflush();
 }
 
 void TerminalPlatform::repaintall() { repaint(); }
 
-void TerminalPlatform::putcell(int row, int col, uint16_t cell) {
+void TerminalPlatform::storecell(int row, int col, uint16_t cell, char32_t foreign) {
   if (row < 0 || row >= kScreenRows || col < 0 || col >= kScreenCols) return;
-  cells_[row * kScreenCols + col] = cell;
-  if (open_ && !small_) drawcell(row, col);
+  const int i = row * kScreenCols + col;
+  cells_[i] = cell;
+  foreign_[i] = foreign;
+  dirty_.set(i);
+}
+
+void TerminalPlatform::putcell(int row, int col, uint16_t cell) { storecell(row, col, cell, 0); }
+
+void TerminalPlatform::putforeign(int row, int col, char32_t u, uint8_t attr) {
+  storecell(row, col, static_cast<uint16_t>((attr << 8) | '?'), u);
 }
 
 void TerminalPlatform::setcursor(int row, int col) {
@@ -271,8 +254,7 @@ void TerminalPlatform::setcursor(int row, int col) {
 
 void TerminalPlatform::present() {
   if (!open_ || small_) return;
-  wmove(stdscr, currow_, curcol_);
-  wrefresh(stdscr);
+  outpresent();
 }
 
 void TerminalPlatform::setvideomode(int mode) {

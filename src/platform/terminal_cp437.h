@@ -7,10 +7,17 @@
 // block characters that frames are made of.  Byte 0 (never drawn on
 // purpose, but the value of a cleared cell) shows as a space.
 //
-// When the terminal's locale cannot carry Unicode, cp437acs gives the
-// alternate-character-set letter (the VT100 line-drawing code that curses
-// maps, e.g. 'l' for the top-left corner) for box, shade and block
-// characters, or 0 when the byte has no such stand-in.
+// When the terminal cannot show Unicode (a locale that is not UTF-8, or a
+// terminal of the VT family), cp437acs gives the alternate-character-set
+// letter (the VT100 line-drawing code that curses maps, e.g. 'l' for the
+// top-left corner) for box, shade and block characters and a few signs,
+// or 0 when the byte has no such stand-in; cp437ascii gives every byte a
+// readable ASCII look-alike (e acute as 'e'), so text never turns into
+// lines.
+//
+// Typing goes the other way: cp437typed gives the byte a typed Unicode
+// character is stored as, when code page 437 holds it as a printable
+// character.
 // This header needs no terminal library, so tests include it directly.
 #pragma once
 
@@ -83,6 +90,47 @@ constexpr char cp437acs(uint8_t b) {
     case 0xFE: return '0';  // small square
     default: return 0;
   }
+}
+
+// A printable ASCII look-alike of byte b: itself for 0x20-0x7E, a space for
+// 0 and 0xFF, the letter without its accent for the accented letters, the
+// nearest ASCII sign for the others, '+', '-', '|' or '#' for lines, shades
+// and blocks, '?' for the control-byte symbols.
+constexpr char cp437ascii(uint8_t b) {
+  if (b >= 0x20 && b < 0x7F) return static_cast<char>(b);
+  if (b == 0 || b == 0xFF) return ' ';
+  if (b < 0x80) return '?';
+  constexpr char high[129] =
+      // 0x80: C u e a a a a c e e e i i i A A
+      "CueaaaaceeeiiiAA"
+      // 0x90: E ae AE o o o u u y O U cent pound yen peseta florin
+      "EaAooouuyOUcLYPf"
+      // 0xA0: a i o u n N a o ? not not 1/2 1/4 ! << >>
+      "aiounNao?--?" "?!<>"  // (split: no trigraph)
+      // 0xB0: shades, then lines
+      "###|++++++|+++++"
+      // 0xC0
+      "++++-++++++++-++"
+      // 0xD0: lines, then blocks
+      "+++++++++++#####"
+      // 0xE0: alpha sharp-s Gamma pi Sigma sigma mu tau Phi Theta Omega delta
+      //       infinity phi epsilon intersection
+      "asGpSsutFOOd8fen"
+      // 0xF0: = +- >= <= ( ) / ~ deg . . v n 2 # nbsp
+      "=+><()/~o..vn2# ";
+  return high[b - 0x80];
+}
+
+// The byte u is stored as when typed: u itself for 0x20-0x7E, the byte
+// from 0x80 up whose character u is, or -1 when code page 437 has no
+// printable byte for it (the control-byte symbols and the house sign of
+// 0x01-0x1F and 0x7F stand for control bytes, which no field holds).
+constexpr int cp437typed(char32_t u) {
+  if (u >= 0x20 && u < 0x7F) return static_cast<int>(u);
+  if (u < 0xA0) return -1;
+  for (int b = 0x80; b < 0x100; ++b)
+    if (kCp437Unicode[b] == u) return b;
+  return -1;
 }
 
 }  // namespace vx

@@ -3,9 +3,13 @@
 // The terminal library turns the escape sequences of the terminal's
 // description into key codes; this file turns those into the PC keyboard's
 // character and scan codes, and drops what a PC keyboard could not give:
-// Alt-letter (Esc followed at once by a character), escape sequences that
-// neither the description nor the common fallbacks below name, and
-// characters outside 7-bit ASCII.
+// Alt-letter (Esc followed at once by a character) and escape sequences
+// that neither the description nor the common fallbacks below name.
+// Characters beyond ASCII arrive as UTF-8 (whatever the locale: terminals
+// and multiplexers send it): one that code page 437 holds becomes its
+// byte, as the PC keyboard gives it; one it lacks is passed on as a
+// foreign key, for the console to refuse with a word; bytes that are no
+// UTF-8 are dropped, each alone.
 //
 // A change of size repaints; below 80x25 a notice stands in for the screen
 // and keys are held back until the terminal is big enough again.
@@ -17,6 +21,7 @@
 #include <cstdlib>
 
 #include "platform/posixhost.h"
+#include "platform/terminal_cp437.h"
 #include "platform/terminal_platform.h"
 
 namespace vx {
@@ -26,8 +31,18 @@ namespace {
 constexpr int kSliceMs = 200;
 // Keys held at most while the terminal is too small.
 constexpr size_t kHeldMax = 256;
-// How long the rest of an unknown escape sequence may take to arrive.
+// How long the rest of an unknown escape sequence, or of a UTF-8
+// character, may take to arrive.
 constexpr int kSequenceMs = 50;
+
+// The number of bytes that follow lead byte b of a UTF-8 character, or -1
+// for a byte that begins none (a continuation byte, 0xC0, 0xC1, 0xF5 up).
+int utf8follow(int b) {
+  if (b >= 0xC2 && b <= 0xDF) return 1;
+  if (b >= 0xE0 && b <= 0xEF) return 2;
+  if (b >= 0xF0 && b <= 0xF4) return 3;
+  return -1;
+}
 
 // Keys by the sequences terminals commonly send for them, bound in the
 // order listed.  cap names a terminfo capability outside the standard set
@@ -112,13 +127,12 @@ void TerminalPlatform::bindkeys() {
 TerminalPlatform::Event TerminalPlatform::readevent(int ms) {
   Event e;
   if (!open_) return e;
-  wtimeout(stdscr, ms);
+  wtimeout(input_, ms);
   // Byte by byte: the library's wide-character read gathers the bytes of a
   // character and, on a byte that begins none, swallows what follows it.
-  // Here every byte from 0x80 up (a non-ASCII character's bytes, or a byte
-  // that is no UTF-8 at all) is dropped on its own and the keys around it
-  // arrive.
-  const int r = wgetch(stdscr);
+  // Here UTF-8 is put together by utf8key, and a byte that is no part of it
+  // is dropped on its own while the keys around it arrive.
+  const int r = wgetch(input_);
   if (r == ERR) return e;
   if (r >= KEY_MIN) {
     e.kind = r == KEY_RESIZE ? Event::resize : Event::function;
@@ -188,6 +202,34 @@ TerminalPlatform::Take TerminalPlatform::functionkey(int code, RawKey& out) {
   return Take::key;
 }
 
+// Reads the rest of the UTF-8 character that lead byte lead begins and
+// makes it a key.  A byte that does not continue it is put back (it is the
+// next key, or is dropped in its turn); the cut character is dropped.
+TerminalPlatform::Take TerminalPlatform::utf8key(int lead, RawKey& out) {
+  const int more = utf8follow(lead);
+  if (more < 0) return Take::dropped;
+  char32_t u = static_cast<char32_t>(lead & (0x3F >> more));
+  for (int k = 0; k < more; ++k) {
+    const Event e = readevent(kSequenceMs);
+    if (e.kind != Event::character || e.value < 0x80 || e.value > 0xBF) {
+      held_ = e;
+      return Take::dropped;
+    }
+    u = (u << 6) | static_cast<char32_t>(e.value & 0x3F);
+  }
+  // Overlong forms, surrogates and values past the last code point are no
+  // characters.
+  constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+  if (u < kLeast[more] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return Take::dropped;
+  const int b = cp437typed(u);
+  if (b >= 0) {
+    out = RawKey{static_cast<uint8_t>(b), 0};
+  } else {
+    out = RawKey{0, 0, u};
+  }
+  return Take::key;
+}
+
 TerminalPlatform::Take TerminalPlatform::takekey(int ms, RawKey& out) {
   const Event e = nextevent(ms);
   switch (e.kind) {
@@ -214,7 +256,8 @@ TerminalPlatform::Take TerminalPlatform::takekey(int ms, RawKey& out) {
     out = RawKey{27, 0};
     return Take::key;
   }
-  if (c < 0 || c > 127) return Take::dropped;
+  if (c < 0 || c > 255) return Take::dropped;
+  if (c > 127) return utf8key(c, out);
   if (c == 127) {
     out = RawKey{8, 0};  // DEL from a Backspace key
   } else if (c == 0) {

@@ -7,7 +7,8 @@
 // assembled, the formatting buffer and the copy of a pending line kept while
 // the heading runs are fixed arrays (and so is the capture file's write
 // buffer, emitdevice.cpp).
-#include <chrono>
+#include <time.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -187,8 +188,12 @@ int64_t (*emitclockms)() = nullptr;
 
 int64_t emitnowms() {
   if (emitclockms != nullptr) return emitclockms();
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  // The coarse clock is read from memory the kernel keeps current, at a
+  // quarter of the cost of the precise one; its few milliseconds of grain
+  // do not matter against 50.
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 int emitstopcheck() {

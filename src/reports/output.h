@@ -174,8 +174,8 @@ int emitstopcheck();
 constexpr int kStopPollChecks = 64;
 constexpr int64_t kStopPollMs = 50;
 // The engine's clock in milliseconds: emitclockms when a test installed
-// one, else the machine's steady clock (which the C library reads without a
-// system call).
+// one, else the machine's coarse monotonic clock (a few milliseconds of
+// grain, read without a system call).
 int64_t emitnowms();
 extern int64_t (*emitclockms)();
 // The page number while output is open, else 0.

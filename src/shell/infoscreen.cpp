@@ -5,6 +5,7 @@
 
 #include "console/colours.h"
 #include "console/keys.h"
+#include "console/linecodes.h"
 #include "console/screen.h"
 #include "shell/intro.h"
 
@@ -31,16 +32,6 @@ constexpr int kInner = 60;      // between the two side lines
 constexpr int kSeparator = 15;  // divider above the prompt row
 constexpr int kMaxLines = 7;    // rows 8-14
 
-// Internal line-drawing codes of the console (double frame).
-constexpr int kTopLeft = 0x8E;
-constexpr int kTopRight = 0x8D;
-constexpr int kBottomLeft = 0x8F;
-constexpr int kBottomRight = 0x90;
-constexpr int kHorizontal = 0x93;
-constexpr int kVertical = 0x97;
-constexpr int kTeeRight = 0x95;
-constexpr int kTeeLeft = 0x94;
-
 void frameline(int attr, int row, int left, int fill, int right) {
   ttymove(row, kLeft);
   ttyputc(attr, left);
@@ -57,7 +48,7 @@ int lineattr(int i) {
 }  // namespace
 
 void infoscreen() {
-  uint16_t* saved = new (std::nothrow) uint16_t[kRows * kCols];
+  TtyCell* saved = new (std::nothrow) TtyCell[kRows * kCols];
   if (saved == nullptr) {
     ttymsg23(colour(COL_LRED), "No info available");
     ttyrefresh();
@@ -66,10 +57,10 @@ void infoscreen() {
   ttysave(saved, kTop, kLeft, kRows, kCols);
 
   const int attr = colour(COL_LMAGENTA);
-  frameline(attr, kTop, kTopLeft, kHorizontal, kTopRight);
-  frameline(attr, kTop + kRows - 1, kBottomLeft, kHorizontal, kBottomRight);
-  for (int r = kTop + 1; r < kTop + kRows - 1; ++r) frameline(attr, r, kVertical, ' ', kVertical);
-  frameline(attr, kSeparator, kTeeRight, kHorizontal, kTeeLeft);
+  frameline(attr, kTop, DLINE_TOPLEFT, DLINE_HORIZ, DLINE_TOPRIGHT);
+  frameline(attr, kTop + kRows - 1, DLINE_BOTLEFT, DLINE_HORIZ, DLINE_BOTRIGHT);
+  for (int r = kTop + 1; r < kTop + kRows - 1; ++r) frameline(attr, r, DLINE_VERT, ' ', DLINE_VERT);
+  frameline(attr, kSeparator, DLINE_TEERIGHT, DLINE_HORIZ, DLINE_TEELEFT);
 
   for (int i = 0; i < kMaxLines && infolines[i] != nullptr && infolines[i][0] != 0; ++i) {
     ttymove(kTop + 1 + i, kLeft + 2);

@@ -10,6 +10,7 @@
 #include "console/colours.h"
 #include "console/frames.h"
 #include "console/keys.h"
+#include "console/linecodes.h"
 #include "console/screen.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
@@ -40,10 +41,6 @@ constexpr const char* kContact[3] = {
 };
 constexpr const char* kPrompt = "Press any key to continue, F1 for a short tutorial -";
 
-// Internal line-drawing codes of the console.
-constexpr int kLightShade = 0x98;
-constexpr int kDarkShade = 0x99;
-
 // A click: the shortest tone the speaker makes.
 constexpr unsigned kClickDivisor = 100;
 // The tone before the prompt: about 1193 Hz for 2 ticks.
@@ -58,10 +55,10 @@ void drawlogo() {
     for (int i = 0; row[i] != 0; ++i) {
       if (row[i] != '@') continue;
       ttymove(d + 3, i + 5);
-      ttyputc(colour(COL_LBLUE), kLightShade);
+      ttyputc(colour(COL_LBLUE), LINE_SHADELIGHT);
       if (i + 4 <= 80) {
         ttymove(d + 2, i + 4);
-        ttyputc(colour(COL_LCYAN), kDarkShade);
+        ttyputc(colour(COL_LCYAN), LINE_SHADEDARK);
       }
     }
   }
@@ -94,6 +91,7 @@ void intro() {
   ttyputs(colour(COL_LGREEN), kNotice);
   drawbox(colour(COL_LGREEN), 12, 3, 10, 71, 1);
   drawlogo();
+  keybarnotice();
 
   ttymove(16, 7);
   typeout(colour(COL_LCYAN), kContactHeading);

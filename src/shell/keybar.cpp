@@ -1,7 +1,12 @@
 // The key bar of the status line: row 25, columns 1-73, in the reverse
 // attribute.  Columns 74-80 belong to the clock the console draws.
+//
+// A display of 24 rows shows rows 1-24 and leaves the status line out: the
+// bar is still drawn (a window grown to 25 rows shows it at its repaint),
+// and the start-up says once that it is hidden.
 #include "console/colours.h"
 #include "console/screen.h"
+#include "platform/platform.h"
 #include "shell/shell.h"
 
 namespace vx {
@@ -21,6 +26,11 @@ void keybar(int form) {
     ttyprintf(colourreverse(), "%12s%55s      ", "", kShortBar);
   else
     ttyprintf(colourreverse(), "  %70s ", kLongBar);
+}
+
+void keybarnotice() {
+  if (platform().shownrows() >= kScreenRows) return;
+  ttymsg24(colour(COL_LRED), "24 rows: the key bar is hidden - F1 lists the keys");
 }
 
 }  // namespace vx

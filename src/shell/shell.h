@@ -73,6 +73,11 @@ std::string loggedon(uint32_t from, uint32_t to);
 // is left after the bar.
 void keybar(int form);
 
+// On a display that leaves the status line out (24 rows), says on row 24
+// that the key bar is hidden and F1 lists the keys (the intro's help does);
+// on a full display does nothing.
+void keybarnotice();
+
 // The miscellaneous menu (printer and system parameter menus); returns when
 // the operator presses ESC at its option prompt.
 void miscmenu();

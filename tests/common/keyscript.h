@@ -26,19 +26,29 @@ constexpr int kCLeft = 115;
 constexpr int kCRight = 116;
 constexpr int kCEnd = 117;
 
-// One step of a key script: a run of character keys, or one extended key.
+// One step of a key script: a run of character keys (code page 437
+// bytes), one extended key, or one typed character that code page 437
+// lacks (Key::foreign).
 struct Key {
-  std::string text;  // character keys, when scan is 0
+  std::string text;  // character keys, when scan and foreignch are 0
   int scan = 0;
+  char32_t foreignch = 0;
   Key(const char* t) : text(t) {}
   Key(int s) : scan(s) {}
+  static Key foreign(char32_t u) {
+    Key k("");
+    k.foreignch = u;
+    return k;
+  }
 };
 
 // Queues the keys of script (any range of Key) on p, in order.
 template <class Script>
 void queuekeys(vx::ScriptedPlatform& p, const Script& script) {
   for (const Key& k : script) {
-    if (k.scan != 0)
+    if (k.foreignch != 0)
+      p.foreign(k.foreignch);
+    else if (k.scan != 0)
       p.ext(static_cast<uint8_t>(k.scan));
     else
       p.type(k.text);

@@ -61,6 +61,15 @@ TEST_F(LineEditTest, EndingsAndResults) {
       {"choice after trailing blank", nullptr, busy, {"i \r"}, 1, "i", 'e', 3, 0, 0},
       {"choice on navigation key", "hudlr", busy, {"n", kDown}, 1, "n", 'd', 2, 0, 0},
       {"no choice list", nullptr, nullptr, {"b\r"}, 1, "b", 'e', 0, 0, 0},
+      // code page 437 letters: their bytes, one character each, kept at the end
+      {"accented letters typed", nullptr, nullptr, {"Caf\x82 Cr\x8Ame\r"}, 1, "Caf\x82 Cr\x8Ame", 'e', 0, 0, 0},
+      {"accented letter last is kept", nullptr, nullptr, {"Caf\x82\r"}, 1, "Caf\x82", 'e', 0, 0, 0},
+      {"every high byte is text", nullptr, nullptr, {"\x80\x9A\xA5\xE1\xFE\r"}, 1, "\x80\x9A\xA5\xE1\xFE", 'e', 0, 0, 0},
+      {"no-break space last dropped", nullptr, nullptr, {"a\xFF \r"}, 1, "a", 'e', 0, 0, 0},
+      // typed one half, one quarter, inverted !, >> share the codes of Home,
+      // Up, PgUp, Left: as characters they are typed, never moves
+      {"letters with the codes of keys", "hudlr", nullptr, {"\xAB\xAC\xAD\xAF\xB7\xD9\r"}, 1, "\xAB\xAC\xAD\xAF\xB7\xD9", 'e', 0, 0, 0},
+      {"lower accented letter is a choice", nullptr, "\x90t\x82 Ok", {"\x90\r"}, 1, "\x90", 'e', 1, 0, 0},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,6 +174,39 @@ TEST_F(LineEditTest, ComplaintsShowOnRow24AndKeepTheField) {
     EXPECT_EQ(ttyrow(), 5);
     EXPECT_EQ(ttycol(), c.cursorcol);
   }
+}
+
+// A character code page 437 lacks is refused by name, with the bell;
+// nothing of the field changes.  A pasted run goes one character at a
+// time: what the code page holds is typed, the rest refused.
+TEST_F(LineEditTest, CharacterTheCodePageLacksIsRefusedByName) {
+  keys({"ab", Key::foreign(U'\u0142')});
+  const int before = bells();
+  EXPECT_FALSE(run([] { ttyedit(5, 10, 10, nullptr, nullptr, nullptr); }));
+  EXPECT_EQ(bells() - before, 1);
+  EXPECT_EQ(ttycellof(24, 1), makecell(CellKind::foreign, 0x142, colour(COL_LRED)));
+  EXPECT_EQ(trimmed(24), "? cannot be stored - only the letters of code page 437");
+  EXPECT_EQ(attrat(24, 2), colour(COL_LRED));
+  EXPECT_EQ(text(5, 10, 10), "ab       .");
+  EXPECT_EQ(ttyrow(), 5);
+  EXPECT_EQ(ttycol(), 12);
+  // The display gets the character itself.
+  EXPECT_EQ(p.foreignat(23, 0), U'\u0142');
+
+  // Lodz as typed: L with stroke and z with acute refused, o acute and d
+  // typed.
+  ttyclrrow(colour(COL_CYAN), 24, 1);
+  keys({Key::foreign(U'\u0141'), "\xA2" "d", Key::foreign(U'\u017A'), "\r"});
+  ASSERT_TRUE(run([] { ttyedit(5, 10, 10, nullptr, nullptr, nullptr); }));
+  EXPECT_EQ(std::string(inbuf), "\xA2" "d");
+  EXPECT_EQ(bells() - before, 3);
+
+  // Past the end of a full field, in the burst that overflowed, it goes
+  // with the other dropped characters.
+  keys({"abcdef", Key::foreign(U'\u20AC'), "\r"});
+  ASSERT_TRUE(run([] { ttyedit(5, 10, 5, nullptr, nullptr, nullptr); }));
+  EXPECT_EQ(std::string(inbuf), "abcd");
+  EXPECT_EQ(bells() - before, 4);
 }
 
 TEST_F(LineEditTest, ComplaintGoesAtTheNextKeyAndTypingGoesOn) {

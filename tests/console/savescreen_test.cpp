@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <ostream>
 #include <string>
 
 #include "common/tempdir.h"
+#include "console/linecodes.h"
 #include "platform/errnum.h"
 #include "screen_fixture.h"
 
@@ -23,6 +25,12 @@ std::string readfile(const char* name) {
 }
 
 const std::string kStars(80, '*');
+
+// Puts the line-drawing codes (0x82-0x99, given without kLineFlag) at the
+// cursor.
+void putlines(int attr, std::initializer_list<int> codes) {
+  for (int c : codes) ttyputc(attr, kLineFlag | c);
+}
 
 // The block one capture appends for the given 24 screen lines.
 std::string block(const std::string lines[24]) {
@@ -98,13 +106,17 @@ TEST_P(FrameTest, KnownScreenByteForByte) {
   ttymove(1, 1);
   ttyputs(colour(COL_YELLOW), "Company Menu   ");  // trailing blanks cut
   ttymove(3, 5);
-  ttyputs(colour(COL_LBLUE), "\x83\x88\x87\x82");
+  putlines(colour(COL_LBLUE), {0x83, 0x88, 0x87, 0x82});
   ttymove(4, 5);
-  ttyputs(colour(COL_LBLUE), "\x8C \x86\x89");
+  putlines(colour(COL_LBLUE), {0x8C, ' ', 0x86, 0x89});
   ttymove(5, 5);
-  ttyputs(colour(COL_LBLUE), "\x8F\x93\x96\x90");
+  putlines(colour(COL_LBLUE), {0x8F, 0x93, 0x96, 0x90});
   ttymove(12, 78);
-  ttyputs(colour(COL_WHITE), "\x98\x99");
+  putlines(colour(COL_WHITE), {0x98, 0x99});
+  // Text with letters whose bytes are those of line-drawing codes: kept as
+  // the code page 437 text they are, for either printer.
+  ttymove(7, 1);
+  ttyputs(colour(COL_WHITE), "Caf\x82 Cr\x8Ame \x99");
   ttymove(24, 1);
   ttyputs(colour(COL_LRED), "old message");
   ttymove(25, 1);
@@ -117,6 +129,7 @@ TEST_P(FrameTest, KnownScreenByteForByte) {
   lines[2] = "    " + tc.frametop;
   lines[3] = "    " + tc.framemid;
   lines[4] = "    " + tc.framebottom;
+  lines[6] = "Caf\x82 Cr\x8Ame \x99";
   lines[11] = std::string(77, ' ') + tc.shades;
   lines[23] = "old message";  // row 24 as it was when the capture was taken
   EXPECT_EQ(readfile("screen.sav"), block(lines));
@@ -136,7 +149,7 @@ TEST_F(SaveScreenTest, F2AtAPromptAppendsTheScreenByteForByte) {
   ttymove(2, 3);
   ttyputs(colour(COL_YELLOW), "Find company");
   ttymove(6, 70);
-  ttyputs(colour(COL_LBLUE), "\x8E\x93\x8D  ");
+  putlines(colour(COL_LBLUE), {0x8E, 0x93, 0x8D, ' ', ' '});
   ttymove(22, 1);
   ttyputs(colour(COL_LCYAN), "COMPANY:  Acme");
   sp.ext(60);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/linecodes.h"
 #include "console/screenimage.h"
 #include "screen_fixture.h"
 
@@ -116,21 +117,30 @@ TEST_F(HiliteFieldTest, SaveAndRestoreARectangle) {
   ttymove(10, 20);
   ttyputs(kHi, "window");
   ttymove(11, 20);
-  ttyputs(kLo, "\x83\x88\x82");
-  std::vector<uint16_t> buf(2 * 6);
+  for (int ch : {LINE_TOPLEFT, LINE_HORIZ, LINE_TOPRIGHT, 0x82}) ttyputc(kLo, ch);  // 0x82 as text: e acute
+  std::vector<TtyCell> buf(2 * 6);
   ttysave(buf.data(), 10, 20, 2, 6);
-  EXPECT_EQ(buf[0], (kHi << 8) | 'w');
-  EXPECT_EQ(buf[6 + 1], (kLo << 8) | 0x88);
+  EXPECT_EQ(pccell(buf[0]), (kHi << 8) | 'w');
+  EXPECT_EQ(buf[6 + 1], makecell(CellKind::line, 0x88, kLo));
+  EXPECT_EQ(buf[6 + 3], makecell(CellKind::text, 0x82, kLo));
   ttyrefresh();
   sp.clearputs();
 
   ttyclear(colour(COL_CYAN));  // a pop-up covers it
   ttyrestore(buf.data(), 10, 20, 2, 6);
   EXPECT_EQ(imagerow(10).substr(19, 6), "window");
-  EXPECT_EQ(ttycell(11, 21), (kLo << 8) | 0x88);
+  // Kinds come back with the cells: the line is a line, the letter a letter.
+  EXPECT_EQ(ttycellof(11, 21), makecell(CellKind::line, 0x88, kLo));
+  EXPECT_EQ(ttycellof(11, 23), makecell(CellKind::text, 0x82, kLo));
   // Restored over what the display still shows: nothing to send.
   ttyrefresh();
   EXPECT_TRUE(sp.puts().empty());
+  // Sent again, the line leaves as its graphic character, the letter as
+  // itself.
+  ttyredraw();
+  EXPECT_EQ(sp.cell(10, 20), (kLo << 8) | 0xC4);
+  EXPECT_EQ(sp.cell(10, 22), (kLo << 8) | 0x82);
+  sp.clearputs();
 
   // Restored over something else: the cells go out again.
   ttymove(10, 20);
@@ -146,13 +156,13 @@ TEST_F(HiliteFieldTest, RectanglesPastTheEdgeStayInside) {
   open();
   ttymove(25, 79);
   ttyputs(kHi, "ab");
-  std::vector<uint16_t> buf(3 * 4, 0xFFFF);
+  std::vector<TtyCell> buf(3 * 4, 0xFFFFFFFF);
   ttysave(buf.data(), 24, 79, 3, 4);  // rows 24-26, columns 79-82
-  EXPECT_EQ(buf[4 + 0], (kHi << 8) | 'a');
-  EXPECT_EQ(buf[4 + 1], (kHi << 8) | 'b');
-  EXPECT_EQ(buf[4 + 2], 0);  // column 81
-  EXPECT_EQ(buf[8 + 0], 0);  // row 26
-  std::vector<uint16_t> fill(3 * 4, (kLo << 8) | 'z');
+  EXPECT_EQ(pccell(buf[4 + 0]), (kHi << 8) | 'a');
+  EXPECT_EQ(pccell(buf[4 + 1]), (kHi << 8) | 'b');
+  EXPECT_EQ(buf[4 + 2], 0u);  // column 81
+  EXPECT_EQ(buf[8 + 0], 0u);  // row 26
+  std::vector<TtyCell> fill(3 * 4, makecell(CellKind::text, 'z', kLo));
   ttyrestore(fill.data(), 24, 79, 3, 4);
   EXPECT_EQ(ttycell(25, 80), (kLo << 8) | 'z');
   EXPECT_EQ(ttycell(24, 79), (kLo << 8) | 'z');

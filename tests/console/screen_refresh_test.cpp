@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/linecodes.h"
 #include "console/screenimage.h"
 #include "screen_fixture.h"
 
@@ -109,15 +110,54 @@ TEST_P(RefreshTest, LineDrawingTranslatedOnTheWayOut) {
   const uint8_t ibm[] = {0xBF, 0xDA, 0xC0, 0xD9, 0xC5, 0xC2, 0xC4, 0xB4, 0xC3, 0xC1, 0xB3, 0xBB,
                          0xC9, 0xC8, 0xBC, 0xCE, 0xCB, 0xCD, 0xB9, 0xCC, 0xCA, 0xBA, 0xB0, 0xB2};
   ttymove(2, 1);
-  for (int ch = 0x81; ch <= 0x9A; ++ch) ttyputc(kPen, ch);
+  ttyputc(kPen, kLineFlag | 0x81);  // just outside the range: text
+  for (int ch = 0x82; ch <= 0x99; ++ch) ttyputc(kPen, kLineFlag | ch);
+  ttyputc(kPen, kLineFlag | 0x9A);
   ttyrefresh();
   ASSERT_EQ(sp.puts().size(), 26u);
-  EXPECT_EQ(sp.cell(1, 0) & 0xFF, 0x81);  // just outside the range: as it is
+  EXPECT_EQ(sp.cell(1, 0) & 0xFF, 0x81);
   for (int i = 0; i < 24; ++i) {
     EXPECT_EQ(sp.cell(1, i + 1), (kPen << 8) | ibm[i]) << i;
     EXPECT_EQ(ttycell(2, i + 2) & 0xFF, 0x82 + i);  // the image keeps the code
+    EXPECT_EQ(cellkind(ttycellof(2, i + 2)), CellKind::line);
   }
   EXPECT_EQ(sp.cell(1, 25) & 0xFF, 0x9A);
+}
+
+// The same bytes as text are the letters of code page 437 (0x82 is e
+// acute, 0x99 O umlaut): every byte from 0x80 up leaves as it is, with or
+// without the high bit's neighbours being lines.
+TEST_P(RefreshTest, TextBytesFromTheHighHalfLeaveAsTheyAre) {
+  open();
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    ttymove(3 + (b - 0x80) / 64, 1 + (b - 0x80) % 64);
+    ttyputc(kPen, b);
+  }
+  ttymove(6, 1);
+  ttyputs(kPen, "\x82\x99");  // through ttyputs too
+  ttyrefresh();
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const int r = 2 + (b - 0x80) / 64, c = (b - 0x80) % 64;
+    EXPECT_EQ(sp.cell(r, c), (kPen << 8) | b) << b;
+    EXPECT_EQ(cellkind(ttycellof(r + 1, c + 1)), CellKind::text) << b;
+  }
+  EXPECT_EQ(sp.cell(5, 0), (kPen << 8) | 0x82);
+  EXPECT_EQ(sp.cell(5, 1), (kPen << 8) | 0x99);
+}
+
+// A character code page 437 lacks reaches the display as itself; the PC
+// cell reads '?'.
+TEST_P(RefreshTest, ForeignCellGoesOutAsItsCharacter) {
+  open();
+  ttymove(24, 1);
+  ttyputforeign(kPen, U'\u0142');
+  ttyputc(kPen, 'x');
+  ttyrefresh();
+  EXPECT_EQ(sp.foreignat(23, 0), U'\u0142');
+  EXPECT_EQ(sp.cell(23, 0), (kPen << 8) | '?');
+  EXPECT_EQ(sp.foreignat(23, 1), 0u);
+  EXPECT_EQ(ttycell(24, 1), (kPen << 8) | '?');
+  EXPECT_EQ(ttycol(), 3);
 }
 
 TEST_P(RefreshTest, RowsGoOutInOrderAndPresentOnce) {

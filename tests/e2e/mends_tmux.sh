@@ -1,7 +1,9 @@
 #!/bin/sh
 # The first minute of the real program on a real terminal (tmux servers of
 # this test's own), over a new empty installation:
-#   - a start in an 80x24 window: the program asks the terminal to grow;
+#   - a start in an 80x24 window runs with the status line left out and
+#     says so on row 24; grown to 80x25 the key bar comes back;
+#   - a start in an 80x23 window: the program asks the terminal to grow;
 #     either it grew and the intro shows, or the start is refused with the
 #     size in the message (tmux takes no such request from its panes);
 #   - one key during the intro's typeout goes straight to the main menu;
@@ -27,7 +29,8 @@ sock="vxmends$$"
 session=vx
 trap cleanup EXIT INT TERM
 
-toosmall="screen must be at least 80 by 25 (it is 80 by 24): enlarge the window"
+toosmall="screen must be at least 80 by 25 (it is 80 by 23): enlarge the window"
+hidden="24 rows: the key bar is hidden - F1 lists the keys"
 
 # The title's date at the end of row 1, e.g. "TUESDAY 22 DEC 26".
 titledate() { row 1 | sed 's/.*  //'; }
@@ -43,8 +46,28 @@ changedate() {
 
 "$admin" init "$work/db" >/dev/null || fail "veldrix-admin init"
 
-# --- an 80x24 window ---
+# --- an 80x24 window: everything but the key bar ---
 launch "$work/db" 80 24
+waitfor "VELDRIX Version 1.0 - 23 Jan 88" 40
+waitrow 24 "$hidden"
+showsnot "F2 - Save Scrn" || fail "no key bar on 24 rows"
+# F1 at the intro lists the keys, on the third page of its help.
+key F1
+waitfor "A SHORT TUTORIAL"
+key Space
+waitfor "Typing: Backspace"
+key Space
+waitfor "F2  add a copy of the screen to screen.sav"
+key Escape
+waitgone "F2  add a copy of the screen to screen.sav"
+tm resize-window -t "$session" -x 80 -y 25
+waitfor "F2 - Save Scrn"
+waitfor "$hidden"
+key Escape
+waitfor "exit status 0"
+
+# --- an 80x23 window ---
+launch "$work/db" 80 23
 intro_or_refused() { shows "VELDRIX Version 1.0 - 23 Jan 88" || shows "exit status"; }
 poll 200 intro_or_refused || fail "neither the intro nor a refusal"
 if shows "exit status"; then
@@ -80,8 +103,8 @@ waitgone "GARBAGE FROM ELSEWHERE"
 [ "$(screen | sed -n '1,24p')" = "$before" ] || fail "screen whole again after Ctrl-Z"
 [ "$(tm display -p -t "$session" '#{cursor_x},#{cursor_y}')" = "$cursor" ] || fail "cursor back at $cursor"
 
-# --- shrink below 80x25 and grow again ---
-tm resize-window -t "$session" -x 80 -y 24
+# --- shrink below 80x24 and grow again ---
+tm resize-window -t "$session" -x 80 -y 23
 waitrow 1 "$toosmall"
 # Keys typed now are held: the notice stays, nothing else is drawn.
 answer 7

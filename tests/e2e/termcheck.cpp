@@ -13,7 +13,11 @@
 //            column 20, each with a cross in the middle; shades at (8,30)
 //   rows 14-16 the last key: its internal code (ttykey), how many keys
 //            have been read, and every raw key the backend gave for it
-//            ("c13" a character, "e59" an extended key by scan code)
+//            ("c13" a character, "e59" an extended key by scan code,
+//            "u142" a character code page 437 lacks, in hexadecimal)
+//   row 18   "text:" and, from column 10, text whose code page 437 bytes
+//            share their values with line-drawing codes: "Müller & Söhne,
+//            Café Crème, Ça Va, Ü£" 
 //   row 24   "message line" at column 1
 //   row 25   "status" at column 1; the clock at columns 74-80
 // Keys: Q ends the run (status 0), B rings the error bell, A the alert,
@@ -27,6 +31,7 @@
 
 #include "console/colours.h"
 #include "console/keys.h"
+#include "console/linecodes.h"
 #include "console/screen.h"
 #include "platform/terminal_platform.h"
 
@@ -38,8 +43,11 @@ class RecordingTerminal : public TerminalPlatform {
  public:
   RawKey waitkey() override {
     const RawKey k = TerminalPlatform::waitkey();
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%c%d ", k.ch != 0 ? 'c' : 'e', k.ch != 0 ? k.ch : k.scan);
+    char buf[16];
+    if (k.ch == 0 && k.scan == 0 && k.foreign != 0)
+      std::snprintf(buf, sizeof buf, "u%X ", static_cast<unsigned>(k.foreign));
+    else
+      std::snprintf(buf, sizeof buf, "%c%d ", k.ch != 0 ? 'c' : 'e', k.ch != 0 ? k.ch : k.scan);
     raw += buf;
     return k;
   }
@@ -65,7 +73,7 @@ void putat(int row, int col, int attr, const char* s) {
 
 void putcodes(int row, int col, int attr, const unsigned char* codes, int n) {
   ttymove(row, col);
-  for (int i = 0; i < n; ++i) ttyputc(attr, codes[i]);
+  for (int i = 0; i < n; ++i) ttyputc(attr, codes[i] == ' ' ? ' ' : kLineFlag | codes[i]);
 }
 
 void drawfixed() {
@@ -83,7 +91,7 @@ void drawfixed() {
 
   putat(6, 1, text, "codes:");
   ttymove(6, 10);
-  for (int c = 0x82; c <= 0x99; ++c) ttyputc(colour(COL_LBLUE), c);
+  for (int c = 0x82; c <= 0x99; ++c) ttyputc(colour(COL_LBLUE), kLineFlag | c);
 
   const int frame = colour(COL_LBLUE);
   // single lines: corners 83 82 84 85, cross 86, tees 87 89 8A 8B, lines 88 8C
@@ -102,6 +110,9 @@ void drawfixed() {
   }
   const unsigned char shades[4] = {0x98, 0x98, 0x99, 0x99};
   putcodes(8, 30, frame, shades, 4);
+
+  putat(18, 1, text, "text:");
+  putat(18, 10, colour(COL_WHITE), "M\x81ller & S\x94hne, Caf\x82 Cr\x8Ame, \x80" "a Va, \x9A\x9C");
 
   putat(14, 1, text, "code:");
   putat(15, 1, text, "count:");

@@ -3,8 +3,8 @@
 //
 // termcheck's screen (see termcheck.cpp), 0-based rows: 0 title, 2 the
 // colour indices, 3 reverse and blink samples, 5 the 24 line-drawing codes,
-// 7-11 the two boxes, 13-15 the last key (code, count, raw keys), 23 and 24
-// the message and status lines.
+// 7-11 the two boxes, 13-15 the last key (code, count, raw keys), 17 text
+// with accented letters, 23 and 24 the message and status lines.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -108,6 +108,17 @@ class Termcheck : public ::testing::Test {
   std::string dir_;
 };
 
+struct PlainCase {
+  const char* term;
+  const char* env;
+};
+void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.term << " " << c.env; }
+class TermcheckWithoutUnicode : public Termcheck, public ::testing::WithParamInterface<PlainCase> {};
+INSTANTIATE_TEST_SUITE_P(Terminals, TermcheckWithoutUnicode,
+                         ::testing::Values(PlainCase{"tmux-256color", "LC_ALL=C"},
+                                           PlainCase{"vt100", ""}),
+                         [](const auto& info) { return std::string(info.param.env[0] ? "Clocale" : "Vt100"); });
+
 // --- keys ---
 
 struct KeyCase {
@@ -155,18 +166,28 @@ const KeyCase kKeyCases[] = {
     {{"C-s"}, "", 19, "c19"},
     {{"a"}, "", 'a', "c97"},
     {{"~"}, "", '~', "c126"},
+    // characters code page 437 holds: their bytes, as the PC gives them
+    // (one half shares its code with Home, as a character it stays one)
+    {{}, "\xc3\xa9", 0x82, "c130"},   // e acute
+    {{}, "\xc3\x87", 0x80, "c128"},   // C cedilla
+    {{}, "\xc3\x9f", 0xE1, "c225"},   // sharp s
+    {{}, "\xc2\xa3", 0x9C, "c156"},   // pound sign
+    {{}, "\xc2\xbd", 0xAB, "c171"},   // one half
+    // characters it lacks: passed on, for the console to refuse
+    {{}, "\xe2\x82\xac", -100, "u20AC"},      // euro sign
+    {{}, "\xc5\x82", -100, "u142"},            // l with stroke
+    {{}, "\xf0\x9f\x99\x82", -100, "u1F642"},  // an emoji
     // never delivered: Alt-letter, Alt with other keys, keys the PC lacks,
-    // characters outside 7-bit ASCII
+    // bytes that are no UTF-8
     {{"M-a", "z"}, "", 'z', "c122"},
     {{"M-Z", "z"}, "", 'z', "c122"},
     {{"M-Left", "z"}, "", 'z', "c122"},
     {{"F12", "z"}, "", 'z', "c122"},
     {{"S-F1", "z"}, "", 'z', "c122"},
-    {{"z"}, "\xc3\xa9", 'z', "c122"},      // e acute
-    {{"z"}, "\xe2\x82\xac", 'z', "c122"},  // euro sign
     {{"z"}, "\xff", 'z', "c122"},              // a byte that is never UTF-8
     {{"z"}, "\xc3", 'z', "c122"},              // a character cut short
     {{"z"}, "\x80\xbf", 'z', "c122"},          // continuation bytes alone
+    {{"z"}, "\xe0\x80\xaf", 'z', "c122"},      // an overlong form
 };
 
 class TermcheckKeys : public Termcheck, public ::testing::WithParamInterface<const char*> {};
@@ -174,7 +195,8 @@ class TermcheckKeys : public Termcheck, public ::testing::WithParamInterface<con
 TEST_P(TermcheckKeys, EachKeyArrivesAsItsPcCodeAndInternalCode) {
   open(GetParam());
   for (const KeyCase& k : kKeyCases) {
-    SCOPED_TRACE(k.keys[0] + (k.literal[0] ? std::string(" after text") : std::string()));
+    SCOPED_TRACE(k.keys.empty() ? std::string("text ") + k.literal
+                                : k.keys[0] + (k.literal[0] ? std::string(" after text") : std::string()));
     const std::vector<std::string> s = press(k.keys, k.literal);
     EXPECT_EQ(field(s, 13), std::to_string(k.code));
     EXPECT_EQ(field(s, 15), k.raw);
@@ -190,20 +212,20 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TermcheckKeys, ::testing::Values("tmux-256co
 
 // The vt100 description lacks PgUp, PgDn, Home, End, Del and F5-F10: the
 // backend's fallbacks for the common sequences give them all the same.
-// Bytes that are not UTF-8 and characters outside ASCII, typed in one
-// burst with other text: each is dropped alone and every ASCII key of the
-// burst arrives, in order.
-TEST_F(Termcheck, BytesOutsideAsciiInABurstLoseNoOtherKey) {
+// Bytes that are not UTF-8, typed in one burst with text and characters
+// beyond ASCII: each is dropped alone, and every character of the burst
+// arrives, in order (a, b, c, the euro sign, d, e, e acute, f).
+TEST_F(Termcheck, BytesThatAreNoUtf8InABurstLoseNoOtherKey) {
   open("tmux-256color");
   const long before = std::atol(field(tmux_.screen("t"), 14).c_str());
   tmux_.keys("t", {"a\xff" "b\xc3" "c\xe2\x82\xac" "d\x80\xbf" "e\xc3\xa9" "f"}, true);
   std::vector<std::string> s;
   EXPECT_TRUE(tmux_.waitscreen(
-      "t", [&](const auto& sc) { return std::atol(field(sc, 14).c_str()) >= before + 6; }, &s))
+      "t", [&](const auto& sc) { return std::atol(field(sc, 14).c_str()) >= before + 8; }, &s))
       << row(s, 14);
   usleep(200 * 1000);  // nothing more comes
   s = tmux_.screen("t");
-  EXPECT_EQ(std::atol(field(s, 14).c_str()), before + 6);
+  EXPECT_EQ(std::atol(field(s, 14).c_str()), before + 8);
   EXPECT_EQ(field(s, 13), std::to_string('f'));
 }
 
@@ -247,23 +269,29 @@ TEST_F(Termcheck, ScreenShowsTextAndBoxesWhereTheyBelong) {
   EXPECT_EQ(row(s, 10), "         │  │  │   ║  ║  ║");
   EXPECT_EQ(row(s, 11), "         └──┴──┘   ╚══╩══╝");
   EXPECT_EQ(row(s, 13), "code:    122");
+  // Text bytes that share their values with the line-drawing codes are
+  // letters, never lines.
+  EXPECT_EQ(row(s, 17), "text:    Müller & Söhne, Café Crème, Ça Va, Ü£");
   EXPECT_EQ(row(s, 23), "message line");
   EXPECT_TRUE(std::regex_match(row(s, 24), clock)) << row(s, 24);
-  for (int r : {1, 4, 6, 12, 16, 17, 22}) EXPECT_EQ(row(s, r), "") << "row " << r;
+  for (int r : {1, 4, 6, 12, 16, 18, 22}) EXPECT_EQ(row(s, r), "") << "row " << r;
   // termcheck leaves the cursor at row 14, column 1
   EXPECT_EQ(tmux_.format("t", "#{cursor_y},#{cursor_x}"), "13,0");
 }
 
-TEST_F(Termcheck, WithoutUnicodeLinesComeFromTheLineDrawingSet) {
-  // In the C locale the box characters go out as the terminal's alternate
-  // character set: shift out, the VT100 letters, shift in.  Double lines
-  // become single ones, shades the checkerboard.
-  open("tmux-256color", "", "LC_ALL=C");
+// In the C locale, and on a terminal of the VT family whatever the locale,
+// the box characters go out as the terminal's alternate character set:
+// shift out, the VT100 letters, shift in.  Double lines become single
+// ones, shades the checkerboard.  Text shows as readable look-alikes, never
+// as lines: the accents dropped, the pound sign from the same set.
+TEST_P(TermcheckWithoutUnicode, LinesComeFromTheLineDrawingSetAndTextAsLookAlikes) {
+  open(GetParam().term, "", GetParam().env);
   const std::string letters = "klmjnwqutvxklmjnwqutvxaa";
   const std::vector<std::string> s = tmux_.screen("t");
   EXPECT_EQ(row(s, 5), "codes:   " + letters);
   EXPECT_EQ(row(s, 7), "         lqqwqqk   lqqwqqk   aaaa");
   EXPECT_EQ(row(s, 11), "         mqqvqqj   mqqvqqj");
+  EXPECT_EQ(row(s, 17), "text:    Muller & Sohne, Cafe Creme, Ca Va, U}");
   const std::string raw = tmux_.tmux("capture-pane -e -p -t t");
   EXPECT_NE(raw.find(std::string("\x0e") + letters), std::string::npos) << raw;
   EXPECT_EQ(row(s, 0).rfind(kTitle, 0), 0u);
@@ -356,11 +384,16 @@ TEST_F(Termcheck, ResizeRepaintsTheWholeScreenAtTheTopLeft) {
       &s));
   for (size_t r = 25; r < s.size(); ++r) EXPECT_EQ(s[r], "") << "row " << r;
 
-  // Below 80x25 a notice stands in for the screen, the real size in it
-  // where the line fits, a short form where it does not.
+  // On 24 rows the screen stays without its status line.
   tmux_.tmux("resize-window -t t -x 80 -y 24");
+  EXPECT_TRUE(tmux_.waitscreen("t", [&](const auto& sc) {
+    return sc.size() == 24 && std::equal(sc.begin(), sc.end(), before.begin());
+  }, &s)) << row(s, 0);
+  // Below 80x24 a notice stands in for the screen, the real size in it
+  // where the line fits, a short form where it does not.
+  tmux_.tmux("resize-window -t t -x 80 -y 23");
   EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) {
-    return sc.size() == 24 && row(sc, 0) == "screen must be at least 80 by 25 (it is 80 by 24): enlarge the window";
+    return sc.size() == 23 && row(sc, 0) == "screen must be at least 80 by 25 (it is 80 by 23): enlarge the window";
   }, &s)) << row(s, 0);
   tmux_.tmux("resize-window -t t -x 60 -y 20");
   EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) {
@@ -405,6 +438,27 @@ TEST_F(Termcheck, BellRingsForTheErrorBellAndAlertButNotForClicks) {
   EXPECT_TRUE(vxe2e::waitfor([&] { return bells() >= 2; })) << bells();
   usleep(300 * 1000);  // a bell from the click would have come before the alert's
   EXPECT_EQ(bells(), 2);
+}
+
+// On exactly 24 rows the console opens and shows rows 1-24 in their
+// places, the status line (row 25) left out; grown to 25 rows the status
+// line comes back with the repaint, shrunk again it goes.
+TEST_F(Termcheck, TwentyFourRowsShowAllButTheStatusLine) {
+  ASSERT_TRUE(tmux_.start("t", 80, 24, termcheck("tmux-256color")));
+  std::vector<std::string> s;
+  ASSERT_TRUE(tmux_.waitscreen("t", hastitle, &s)) << row(s, 0);
+  EXPECT_EQ(s.size(), 24u);
+  EXPECT_EQ(row(s, 5), "codes:   ┐┌└┘┼┬─┤├┴│╗╔╚╝╬╦═╣╠╩║░▓");
+  EXPECT_EQ(row(s, 23), "message line");
+  EXPECT_EQ(field(press({"z"}), 13), "122");
+  tmux_.tmux("resize-window -t t -x 80 -y 25");
+  EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) { return row(sc, 24).rfind("status", 0) == 0; }, &s))
+      << row(s, 24);
+  EXPECT_EQ(row(s, 23), "message line");
+  tmux_.tmux("resize-window -t t -x 80 -y 24");
+  EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) { return sc.size() == 24 && row(sc, 23) == "message line"; }, &s))
+      << row(s, 23);
+  EXPECT_EQ(field(press({"F1"}), 13), "-3");
 }
 
 // --- ending the run ---
@@ -536,15 +590,15 @@ TEST_P(TermcheckRefusal, ConsoleIsRefusedWithTheMessageAndTheTerminalLeftAlone) 
 const RefusalCase kRefusalCases[] = {
     {79, 24, "", "screen must be at least 80 by 25 (it is 79 by 24): enlarge the window"},
     {79, 25, "", "screen must be at least 80 by 25 (it is 79 by 25): enlarge the window"},
-    {80, 24, "", "screen must be at least 80 by 25 (it is 80 by 24): enlarge the window"},
-    {80, 25, "LINES=24", "screen must be at least 80 by 25 (it is 80 by 24): enlarge the window"},
+    {80, 23, "", "screen must be at least 80 by 25 (it is 80 by 23): enlarge the window"},
+    {80, 25, "LINES=23", "screen must be at least 80 by 25 (it is 80 by 23): enlarge the window"},
     {80, 25, "COLUMNS=79", "screen must be at least 80 by 25 (it is 79 by 25): enlarge the window"},
     {80, 25, "TERM=no-such-terminal", "terminal type not known"},
     {80, 25, "TERM=dumb", "the terminal cannot address the cursor (TERM is dumb)"},
 };
 
 // A terminal that does grow when asked: termcheck on a pseudo-terminal of
-// 80x24 whose other end (this test) answers the window-size request as
+// 80x23 whose other end (this test) answers the window-size request as
 // xterm does, by taking the size asked for.  The console then opens.
 TEST_F(Termcheck, SmallTerminalThatGrowsWhenAskedIsUsed) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -553,7 +607,7 @@ TEST_F(Termcheck, SmallTerminalThatGrowsWhenAskedIsUsed) {
   ASSERT_EQ(unlockpt(master), 0);
   const std::string slave = ptsname(master);
   struct winsize ws {};
-  ws.ws_row = 24;
+  ws.ws_row = 23;
   ws.ws_col = 80;
   ASSERT_EQ(ioctl(master, TIOCSWINSZ, &ws), 0);
   const pid_t pid = fork();

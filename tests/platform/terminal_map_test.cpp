@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <set>
+#include <string>
 
 #include "platform/terminal_attr.h"
 #include "platform/terminal_cp437.h"
@@ -14,6 +15,8 @@ namespace {
 
 using vx::attrstyle;
 using vx::cp437acs;
+using vx::cp437ascii;
+using vx::cp437typed;
 using vx::cp437unicode;
 using vx::TermColours;
 using vx::TermStyle;
@@ -75,6 +78,53 @@ TEST(TerminalCp437, AlternateCharactersOnlyForDrawingAndSigns) {
   EXPECT_EQ(cp437acs(0xBC), 'j');  // double bottom-right
   EXPECT_EQ(cp437acs(0xCD), 'q');  // double horizontal
   EXPECT_EQ(cp437acs(0x82), 0);    // an accented letter has none
+}
+
+// Both ways for every byte: the character a byte shows as, typed, is
+// stored as that byte again, for every byte a field can hold (printable
+// ASCII and 0x80-0xFF); the symbols of the control bytes and of 0x7F type
+// nothing.
+TEST(TerminalCp437, EveryPrintableByteIsTypedBackAsItself) {
+  for (int b = 1; b < 256; ++b) {
+    const bool printable = (b >= 0x20 && b < 0x7F) || b >= 0x80;
+    EXPECT_EQ(cp437typed(cp437unicode(b)), printable ? b : -1) << std::hex << b;
+  }
+}
+
+TEST(TerminalCp437, CharactersTheCodePageLacksTypeNothing) {
+  for (char32_t u : {U'ø', U'ł', U'Ł', U'ő', U'€', U'œ', U'漢', U'\U0001F642', U'\u0301', U'\t',
+                     U'\u007F', U'\u0080', U'\u009F', U'\uFFFD'})
+    EXPECT_EQ(cp437typed(u), -1) << std::hex << static_cast<unsigned>(u);
+  EXPECT_EQ(cp437typed(U'é'), 0x82);
+  EXPECT_EQ(cp437typed(U'Ç'), 0x80);
+  EXPECT_EQ(cp437typed(U'£'), 0x9C);
+  EXPECT_EQ(cp437typed(U'\u00A0'), 0xFF);
+}
+
+// Without Unicode every byte still shows as something readable: printable
+// ASCII, never a control byte; letters lose their accents, lines and
+// blocks become ASCII drawing.
+TEST(TerminalCp437, EveryByteHasAnAsciiLookAlike) {
+  for (int b = 0; b < 256; ++b) {
+    const char a = cp437ascii(b);
+    EXPECT_TRUE(a >= 0x20 && a < 0x7F) << std::hex << b;
+    if (b >= 0x20 && b < 0x7F) {
+      EXPECT_EQ(a, b);
+    }
+    if (b >= 0xB0 && b <= 0xDF) {
+      EXPECT_NE(std::string("+-|#").find(a), std::string::npos) << std::hex << b;
+    }
+  }
+  const struct {
+    uint8_t b;
+    char ascii;
+  } letters[] = {
+      {0x80, 'C'}, {0x81, 'u'}, {0x82, 'e'}, {0x83, 'a'}, {0x87, 'c'}, {0x8A, 'e'},
+      {0x8E, 'A'}, {0x8F, 'A'}, {0x90, 'E'}, {0x91, 'a'}, {0x94, 'o'}, {0x99, 'O'},
+      {0x9A, 'U'}, {0x9C, 'L'}, {0xA0, 'a'}, {0xA2, 'o'}, {0xA4, 'n'}, {0xA5, 'N'},
+      {0xE1, 's'}, {0xC4, '-'}, {0xB3, '|'}, {0xDB, '#'}, {0xFF, ' '}, {0x00, ' '},
+  };
+  for (const auto& l : letters) EXPECT_EQ(cp437ascii(l.b), l.ascii) << std::hex << int(l.b);
 }
 
 TEST(TerminalAttr, PcColourOrderBecomesTerminalOrder) {
