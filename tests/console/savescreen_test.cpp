@@ -9,9 +9,11 @@
 #include <ostream>
 #include <string>
 
+#include "common/faultfs.h"
 #include "common/tempdir.h"
 #include "console/linecodes.h"
 #include "platform/errnum.h"
+#include "platform/fileio.h"
 #include "screen_fixture.h"
 
 namespace vx {
@@ -206,18 +208,25 @@ TEST_F(SaveScreenTest, OpenFailureSaysEmpty) {
   EXPECT_EQ(ttycol(), 9);
 }
 
+// (screen.sav is never written through a link, so the full disk is the
+// fault layer's rather than a link to /dev/full.)
 TEST_F(SaveScreenTest, FullDiskSaysEmpty) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device";
-  std::filesystem::create_symlink("/dev/full", "screen.sav");
+  PosixFileSys posix{false};
+  FaultFileSys full{posix};
+  setfilesys(&full);
+  full.arm(Fault::DiskFull, 1);
   open();
   ttysavescreen();
+  EXPECT_TRUE(full.fired());
   EXPECT_EQ(errnum, ERR_DISKFULL);
   EXPECT_EQ(imagerow(24).substr(0, 17), "screen.sav: empty");
+  EXPECT_FALSE(std::filesystem::exists("screen.sav")) << "the file the capture made is taken back";
   // A later capture clears the error code first and succeeds again.
-  std::filesystem::remove("screen.sav");
+  full.disarm();
   ttysavescreen();
   EXPECT_EQ(errnum, 0);
   EXPECT_EQ(imagerow(24).substr(0, 27), "screen placed in screen.sav");
+  setfilesys(nullptr);
 }
 
 }  // namespace
