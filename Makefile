@@ -9,7 +9,8 @@
 #                 a million records (100000 by default)
 #   make fuzz   - longer random-input runs over the parsers, then each
 #                 libFuzzer target (clang, build/fuzz) for FUZZTIME seconds
-#   make crashtest - the crash test with 1000 kills, the power-cut test with 300 cuts
+#   make crashtest - the crash tests with 1000 kills, the power-cut tests with 300
+#                 cuts (the database layer and imports alike)
 # The packages this needs are checked first (a package removed but with its
 # configuration files left counts as missing); as root on a machine that
 # lacks one, it is installed with apt-get, otherwise its name is printed.
@@ -21,7 +22,7 @@ BENCHBUILD := build/bench-release
 SCALE      ?= 100000
 TESTCONFIG := -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_WERROR=ON
 PACKAGES   := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev locales python3 python3-vobject \
-              python3-icalendar calcurse faketime
+              python3-icalendar calcurse faketime time
 
 FUZZTIME  ?= 60
 FUZZBUILD := build/fuzz
@@ -64,7 +65,7 @@ test-unit: testbuild
 
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BENCHBUILD) -j $(JOBS) --target vxbench vxbench-interchange vxbench-terminal
+	@cmake --build $(BENCHBUILD) -j $(JOBS) --target vxbench vxbench-interchange vxbench-terminal veldrix-admin
 	@$(BENCHBUILD)/bench/vxbench $(SCALE)
 	@$(BENCHBUILD)/bench/vxbench-interchange
 	@$(BENCHBUILD)/bench/vxbench-terminal $(SCALE)
@@ -88,7 +89,7 @@ fuzz: deps
 crashtest: deps
 	@cmake -S . -B $(TESTBUILD) $(TESTCONFIG) >/dev/null
 	@cmake --build $(TESTBUILD) -j $(JOBS) --target tests_tools
-	@cd $(TESTBUILD) && VX_CRASH_KILLS=1000 VX_POWER_CUTS=300 ASAN_OPTIONS=detect_leaks=0 ./tests_tools --gtest_filter='Crash.*:PowerCut.*'
+	@cd $(TESTBUILD) && VX_CRASH_KILLS=1000 VX_POWER_CUTS=300 ASAN_OPTIONS=detect_leaks=0 ./tests_tools --gtest_filter='Crash*:PowerCut*'
 
 install: build
 	@cmake --install $(BUILD)

@@ -100,6 +100,8 @@ DurableRun programadds(const std::vector<vx::CompanyRecord>& companies, int sync
   if (pid == 0) {
     close(fds[0]);
     if (chdir(dir.c_str()) != 0) _exit(2);
+    vx::ScriptedPlatform sp;
+    vx::setplatform(&sp);
     vx::SettingsHeader s;
     vx::settingsdefaults(s);
     s.syncfreq = static_cast<int16_t>(syncfreq);
@@ -107,8 +109,6 @@ DurableRun programadds(const std::vector<vx::CompanyRecord>& companies, int sync
     vx::PosixFileSys posix(true);
     FlushCounter counter(posix);
     vx::setfilesys(&counter);
-    vx::ScriptedPlatform sp;
-    vx::setplatform(&sp);
     drive.companies = &companies;
     drive.syncfreq = syncfreq;
     drive.counter = &counter;

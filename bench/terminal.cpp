@@ -7,6 +7,8 @@
 //   screen (bench/vtscreen.h) shows it in the field is taken, with the
 //   bytes the program wrote per letter.  The first company is left out:
 //   from the first change on, the pages keep their quiet flush pending.
+//   Then PgDn pages through them, timed until the next company's page
+//   shows.
 //   report: the company list of `companies` companies to a new capture
 //   file, from "print report now?" answered until "Press any key to
 //   continue:" shows, against SQLite writing the same file (checked byte
@@ -222,12 +224,38 @@ void keytoscreen(const std::string& dir) {
     s.waitfor([](const VtScreen& v) { return v.row(1).compare(0, 9, "ADDED ON ") == 0; }, "ADDED ON");
     s.waitfor("Key (");
   }
+  // PgDn pages to the next company (after the last one, the first): the
+  // page is on the screen once its company line shows the name.
+  std::vector<double> pgdn;
+  long pgdnbytes = 0;
+  for (int k = 0; k < 3 * kTypedCompanies; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Benchco%02dxyzw", k % kTypedCompanies);
+    const std::string want = std::string("INDEX: (name) - ") + name;
+    const std::string company = std::string("COMPANY:  ") + name;
+    const long before = s.bytes();
+    const double t0 = now();
+    s.send("\x1b[6~");
+    s.waitfor(
+        [&](const VtScreen& v) {
+          return v.row(2) == want && v.row(4).find(company) != std::string::npos &&
+                 v.row(21).compare(0, 4, "Key ") == 0;
+        },
+        want);
+    pgdn.push_back((now() - t0) * 1000);
+    s.drain(20 + static_cast<int>(rng() % 100));
+    pgdnbytes += s.bytes() - before;
+  }
   s.send("\x1b");
   s.leave();
   std::printf("key to screen on the company pages, %zu letters: median %.2f ms, 90th percentile "
               "%.2f ms, %.1f bytes per typed character\n",
               ms.size(), percentile(ms, 0.5), percentile(ms, 0.9),
               ms.empty() ? 0.0 : static_cast<double>(bytes) / static_cast<double>(ms.size()));
+  std::printf("PgDn to the next company, %zu keys: median %.2f ms, 90th percentile %.2f ms, "
+              "%.1f bytes per key\n",
+              pgdn.size(), percentile(pgdn, 0.5), percentile(pgdn, 0.9),
+              static_cast<double>(pgdnbytes) / static_cast<double>(pgdn.size()));
   std::fflush(stdout);
 }
 

@@ -6,6 +6,7 @@
 
 #include "adminargs.h"
 #include "adminplatform.h"
+#include "company/nameindex.h"
 #include "storage/database.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +14,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   vx::setplatform(&vx::admin::adminplatform());
   vx::btUseJournal(true);
+  // Every database the tool opens keeps names alike in their key in
+  // whole-name order, as the program does.
+  vx::nameorderon();
   return vx::admin::runadmin(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }

@@ -378,8 +378,23 @@ int recoverhere(const std::string& dir) {
     std::printf("finished the recover that was cut off; the old files are in %s/%s\n", dir.c_str(),
                 backup.c_str());
   }
+  // A damaged journal: the files take every transaction of it that checks
+  // (the damaged one is lost); the open still refuses the journal, so the
+  // rebuild below runs and the swap keeps it in the backup folder.
+  std::string damage = btJournalDamage(kBase);
+  if (!damage.empty()) {
+    std::printf("%s: %s\n", dir.c_str(), damage.c_str());
+    std::string why;
+    const int written = btSalvage(kBase, &why);
+    if (written < 0) {
+      std::printf("could not write the journal's transactions into the files: %s\n", why.c_str());
+      return kFailed;
+    }
+    std::printf("wrote the %d transaction%s that check into the files\n", written, written == 1 ? "" : "s");
+  }
   int32_t count = 0;
   std::string state = assess(&count);
+  if (state.empty() && !damage.empty()) state = "rebuilding after the damaged journal";
   if (state.empty()) {
     if (!resumed) clearwork();
     std::printf("%s: the company database is sound (%d companies); nothing to recover\n", dir.c_str(),

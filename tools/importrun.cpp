@@ -63,9 +63,13 @@ class Importer {
   // Reads the whole input once; false when it cannot be imported (said).
   bool checkall();
   // Stores one row (or, in a dry run, counts it).  False when the database
-  // failed in a way that ends the import.
-  void row(const ImportRow& r);
+  // failed, which ends the import (failed_ says why).
+  bool row(const ImportRow& r);
   void say(const std::string& line) { std::printf("%s\n", line.c_str()); }
+  bool fail(const std::string& why) {
+    failed_ = why;
+    return false;
+  }
   int finish(bool syncfailed, const std::string& reason);
 
   RowSource& src_;
@@ -77,6 +81,7 @@ class Importer {
   Tally t_, finished_;
   int line_ = 0, finishedline_ = 0;
   std::unordered_set<uint64_t> dryadded_;
+  std::string failed_;
   Progress progress_{"import", "rows", 0};
 };
 
@@ -107,7 +112,7 @@ bool Importer::checkall() {
   return true;
 }
 
-void Importer::row(const ImportRow& r) {
+bool Importer::row(const ImportRow& r) {
   const std::string where = src_.name() + ": line " + std::to_string(r.line);
   RowChanges ch;
   const Column* namecol = columnnamed("name");
@@ -117,18 +122,15 @@ void Importer::row(const ImportRow& r) {
   if (name.empty()) {
     say(where + ": no company name; skipped");
     ++t_.skipped;
-    return;
+    return true;
   }
   const int64_t onfile = store_.find(name);
+  if (onfile < 0) return fail(store_.why());
   const bool addedbefore = opt_.dryrun && onfile == 0 && dryadded_.count(namehash(name)) != 0;
   const bool update = onfile != 0 || addedbefore;
   CompanyRecord rec;
   companyclear(rec);
-  if (onfile != 0 && !store_.read(onfile, &rec)) {
-    say(where + ": " + cp437toutf8(name) + " could not be read: " + store_.why() + "; skipped");
-    ++t_.refused;
-    return;
-  }
+  if (onfile != 0 && !store_.read(onfile, &rec)) return fail(store_.why());
   const std::string onfileproduct = slottext(rec.product);
   bool gaveadded = false, gavechanged = false;
   std::string why;
@@ -151,7 +153,7 @@ void Importer::row(const ImportRow& r) {
     if (!columnset(c, rec, value, &why)) {
       say(where + ": " + why + "; skipped");
       ++t_.skipped;
-      return;
+      return true;
     }
     if (c.name == "added" && !value.empty()) gaveadded = true;
     if (c.name == "changed" && !value.empty()) gavechanged = true;
@@ -163,7 +165,7 @@ void Importer::row(const ImportRow& r) {
       say(where + ": no product (every company has one); skipped");
       ++t_.noproduct;
       ++t_.skipped;
-      return;
+      return true;
     }
     slotput(rec.product, product_.c_str());
   }
@@ -172,12 +174,17 @@ void Importer::row(const ImportRow& r) {
   for (const std::string& line : changelines(where, ch)) say(line);
   if (opt_.dryrun) {
     if (!update) dryadded_.insert(namehash(name));
-  } else if (!(update ? store_.update(onfile, rec) : store_.add(rec))) {
-    say(where + ": " + cp437toutf8(name) + " was refused by the database: " + store_.why() + "; skipped");
-    ++t_.refused;
-    return;
+  } else {
+    const CompanyStore::Stored got = update ? store_.update(onfile, rec) : store_.add(rec);
+    if (got == CompanyStore::kFailed) return fail(store_.why());
+    if (got == CompanyStore::kRefused) {
+      say(where + ": " + cp437toutf8(name) + " was refused by the database: " + store_.why() + "; skipped");
+      ++t_.refused;
+      return true;
+    }
   }
   ++(update ? t_.changed : t_.added);
+  return true;
 }
 
 int Importer::finish(bool syncfailed, const std::string& reason) {
@@ -195,8 +202,8 @@ int Importer::finish(bool syncfailed, const std::string& reason) {
   std::fflush(stdout);
   const char* file = src_.name().c_str();
   if (syncfailed || !closed) {
-    std::string text = std::string("veldrix-admin: ") + file + ": stopped after line " + std::to_string(line_) +
-                       ": the database could not be written: " + (syncfailed ? reason : closewhy) + "; " +
+    std::string text = std::string("veldrix-admin: ") + file + ": stopped at line " + std::to_string(line_) +
+                       ": the database failed: " + (syncfailed ? reason : closewhy) + "; " +
                        plural(finished_.rows, "row", "rows") + " finished (" + counts(finished_) + ")";
     if (!closed)
       text += "; the rows after line " + std::to_string(finishedline_) +
@@ -248,7 +255,7 @@ int Importer::run() {
       break;
     }
     line_ = r.line;
-    row(r);
+    if (!row(r)) return finish(true, failed_);
     ++t_.rows;
     if (t_.rows % opt_.batchrows == 0 && !opt_.dryrun) {
       if (!store_.sync()) return finish(true, store_.why());

@@ -27,12 +27,22 @@ std::string blanked(std::string_view value, int* controls) {
   return out;
 }
 
+bool plainascii(std::string_view value) {
+  for (char c : value)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string importtext(std::string_view value, const std::string& what, size_t room, RowChanges* changes) {
-  const std::string clean = blanked(value, &changes->controls);
   std::string out;
-  if (!utf8tocp437(clean, &out, &changes->unmapped)) {
+  // Most texts are plain ASCII, the same in both character sets.
+  const bool plain = plainascii(value);
+  const std::string clean = plain ? std::string() : blanked(value, &changes->controls);
+  if (plain) {
+    out.assign(value);
+  } else if (!utf8tocp437(clean, &out, &changes->unmapped)) {
     out.clear();
     for (char c : clean) {
       if (static_cast<unsigned char>(c) < 0x80) {

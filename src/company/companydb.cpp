@@ -1,6 +1,8 @@
 // The open company database: the handle, the current index, the room left.
 #include "company/companydb.h"
 
+#include "company/nameindex.h"
+#include "console/keys.h"
 #include "company/record.h"
 #include "storage/database.h"
 
@@ -11,6 +13,7 @@ int curindex = 0;
 int32_t roomleft = 0;
 
 int companyopen(const char* base) {
+  nameorderon();
   dbhandle = btOpen(base);
   if (dbhandle != 0 && btRecLen(dbhandle) != static_cast<int>(sizeof(CompanyRecord))) {
     btClose(dbhandle);
@@ -18,6 +21,20 @@ int companyopen(const char* base) {
   }
   curindex = 0;
   return dbhandle != 0 ? 1 : 0;
+}
+
+namespace {
+
+void checkpointidle() {
+  btSettle();
+  ttydropidle(checkpointidle);
+}
+
+}  // namespace
+
+void companysettle() {
+  btSettleHeaders();
+  if (btCheckpointPending()) ttysetidle(checkpointidle, kCheckpointIdleSeconds);
 }
 
 void companyclose() {

@@ -35,6 +35,15 @@ int companyopen(const char* base);
 // still holds); dbhandle becomes 0.  Safe to call when it is closed.
 void companyclose();
 
+// For each pause of the operator (an idle routine): makes the headers of a
+// direct sync durable (btSettleHeaders) and, when the journal holds
+// commits, installs the checkpoint (btSettle) as an idle routine due after
+// kCheckpointIdleSeconds without a key; it removes itself once it has run.
+// A sync is one journal flush: the files get it for good at that
+// checkpoint, past the journal's size bound, or at the close.
+void companysettle();
+constexpr double kCheckpointIdleSeconds = 30;
+
 // How many more companies fit on the disk that holds the data: the free
 // bytes of its file system divided by 2000, the size one company is reckoned
 // at.  Never negative; a figure too big for 32 bits gives INT32_MAX.

@@ -28,6 +28,8 @@ constexpr int kNameChars = sizeof(CompanyRecord::name) - 1;
 
 bool samename(const char* a, const char* b) { return sameprefix(a, b, kNameChars); }
 
+void nameorderon() { btTieOrder(companyindex[IX_NAME].offset, companyindex[IX_NAME].length, kNameChars); }
+
 int nameindexdups(DbHandle h) {
   Database* db = btEntry(h);
   if (db == nullptr || db->n < 1) return -1;

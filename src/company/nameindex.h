@@ -30,6 +30,14 @@ enum NameIndexKind {
   NAMEIX_OTHER = 2,    // neither (not made by this system's tools)
 };
 
+// Turns on, for databases opened from now on, the order of names that agree
+// in their 17-character key: among them the walk follows the whole name
+// (30 characters, case of a-z ignored, as the key), and a find by a longer
+// text lands on the first company whose whole name is at or after it
+// (btTieOrder).  Names added before keep their places until they change;
+// veldrix-admin reindex puts them in order.  companyopen turns it on.
+void nameorderon();
+
 // Which definition index 0 of the open database h has: its key offset and
 // length from the description record and its duplicates flag from the index
 // file.  NAMEIX_OTHER also for a bad handle.

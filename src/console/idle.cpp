@@ -2,8 +2,13 @@
 //
 // Time here is counted in the ticks this wait has waited itself (18.2 a
 // second), not read from the clock: the operator may change the date and
-// time meanwhile, and the day may turn.
+// time meanwhile, and the day may turn.  Between routines the wait blocks
+// on the keyboard (Platform::waitkeyfor) until the next one is due, so a
+// key is taken the moment it comes.
 #include "console/keys.h"
+
+#include <cmath>
+
 #include "platform/platform.h"
 
 namespace vx {
@@ -11,7 +16,6 @@ namespace vx {
 namespace {
 
 constexpr double kTicksPerSecond = 18.2;
-constexpr unsigned kSliceTicks = 1;  // a key typed meanwhile waits at most this
 
 struct IdleSlot {
   IdleRoutine routine = nullptr;
@@ -66,12 +70,14 @@ void ttyidlewait() {
   double waited = 0;
   for (;;) {
     if (platform().keywaiting()) return;
-    bool pending = false;
+    // The time to the next routine due, in ticks (none: -1).
+    double next = -1;
     for (const IdleSlot& s : slots) {
       const IdleRoutine r = s.routine;
       if (r == nullptr || hasrun(r)) continue;
       if (waited < s.delayticks) {
-        pending = true;
+        const double left = s.delayticks - waited;
+        if (next < 0 || left < next) next = left;
         continue;
       }
       done[ndone++] = r;
@@ -82,9 +88,12 @@ void ttyidlewait() {
       r();
       if (ndone == kIdleRoutines) return;  // as many as can be installed have run
     }
-    if (!pending) return;
-    platform().waitticks(kSliceTicks);
-    waited += kSliceTicks;
+    if (next < 0) return;
+    // Blocks on the keyboard until the next routine is due: a key ends the
+    // wait as it arrives.
+    const auto ticks = static_cast<unsigned>(std::ceil(next));
+    if (platform().waitkeyfor(ticks)) return;
+    waited += ticks;
   }
 }
 

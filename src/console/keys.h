@@ -76,13 +76,14 @@ char32_t ttyforeign();
 
 // Idle routines: work done while the operator sits at a prompt (flushing
 // changes to disk).  Before each wait for a key, ttyrawkey looks whether a
-// key is waiting; while none is, it waits in slices of a tick and runs
-// every installed routine whose delay has passed since the wait began.
+// key is waiting; while none is, it waits on the keyboard until the next
+// routine is due and runs every installed routine whose delay has passed
+// since the wait began.
 // Each routine runs at most once per wait (one idle spell): after it ran it
 // runs again only once a key has come and the next wait is as long.  A
 // delay of 0 runs the routine at once when a wait finds no key waiting.
 // Once every routine has run, the wait blocks as it would without them.
-// A key typed meanwhile is read within a tick.
+// A key typed meanwhile ends the wait as it arrives.
 // REQUIRES: a routine reads no keys and leaves the screen image, the
 // cursor and the line editor's results as they were; it may install or
 // remove routines (its own included).

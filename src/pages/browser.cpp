@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "company/companydb.h"
 #include "console/choices.h"
 #include "console/colours.h"
 #include "console/lineedit.h"
@@ -103,9 +104,9 @@ void idleflush() {
     for (Browser* b = active; b != nullptr; b = b->outer()) running |= b->db() == h;
     if (!running) left |= flushcount(h, browsememory[h].bchanges);
   }
-  // The operator is idle: what the flush committed is made durable in the
-  // files too (a checkpoint of the journal), so a crash now needs no replay.
-  btSettle();
+  // The headers a direct flush wrote are made durable; a journal's commit
+  // is durable already, and its checkpoint comes after a long idle.
+  companysettle();
   if (active == nullptr && !left) ttydropidle(idleflush);
 }
 

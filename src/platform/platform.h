@@ -125,6 +125,17 @@ class Platform {
   virtual void tone(unsigned divisor, unsigned ticks) = 0;
   // Waits n ticks, on every backend.
   virtual void waitticks(unsigned ticks) = 0;
+  // Waits until a key is waiting or n ticks have passed, whichever comes
+  // first: true when a key is waiting (waitkey would not block).  A key
+  // typed meanwhile ends the wait as it arrives on a backend that can
+  // block on its keyboard (the terminal); the default looks once a tick.
+  virtual bool waitkeyfor(unsigned ticks) {
+    for (unsigned waited = 0;; ++waited) {
+      if (keywaiting()) return true;
+      if (waited >= ticks) return false;
+      waitticks(1);
+    }
+  }
 
   // --- clock ---
   virtual LocalTime now() = 0;

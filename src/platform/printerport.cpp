@@ -58,13 +58,12 @@ bool writeall(int fd, const char* data, size_t n) {
 
 std::string portvar(int port) { return "VELDRIX_LPT" + std::to_string(port + 1); }
 
-// Words of the shell itself: a line starting with one is the shell's to
-// run, not a program to look for.
+// Words of the shell itself that need not be programs as well: a line
+// starting with one is the shell's to run, not a program to look for.
 bool shellword(const std::string& w) {
-  static const char* const kWords[] = {"exec", "command", "eval", "if",   "while", "until",
-                                       "for",  "case",    "cd",   "set",  "export", "umask",
-                                       "true", "false",   "echo", "test", "printf", "ulimit",
-                                       "read", "trap",    "wait", "then", "do",     "exit", "kill", "."};
+  static const char* const kWords[] = {"exec",  "command", "eval",  "if",   "while", "until",
+                                       "for",   "case",    "cd",    "set",  "export", "umask",
+                                       "ulimit", "read",   "trap",  "wait", "exit",  "kill", "."};
   for (const char* k : kWords)
     if (w == k) return true;
   return false;

@@ -18,6 +18,7 @@
 // the signal handler is acted on within that time.
 #include <curses.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/posixhost.h"
@@ -308,6 +309,25 @@ bool TerminalPlatform::keywaiting() {
     if (t == Take::nothing) return !small_ && !ready_.empty();
     if (t == Take::key && ready_.size() < kHeldMax) ready_.push_back(k);
     if (!small_ && !ready_.empty()) return true;
+  }
+}
+
+// Blocks on the keyboard for the time given (in slices, for the signals),
+// so that a key ends the wait the moment it arrives.
+bool TerminalPlatform::waitkeyfor(unsigned ticks) {
+  using clock = std::chrono::steady_clock;
+  const auto end = clock::now() + std::chrono::nanoseconds(uint64_t{ticks} * 10'000'000'000ULL / 182ULL);
+  for (;;) {
+    if (keywaiting()) return true;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - clock::now()).count();
+    if (left <= 0) return false;
+    if (!open_) {
+      waitticks(ticks);
+      return false;
+    }
+    RawKey k;
+    if (takekey(static_cast<int>(left < kSliceMs ? left : kSliceMs), k) == Take::key && ready_.size() < kHeldMax)
+      ready_.push_back(k);
   }
 }
 

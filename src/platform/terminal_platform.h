@@ -53,6 +53,7 @@ class TerminalPlatform : public Platform {
   void setvideomode(int mode) override;
   void tone(unsigned divisor, unsigned ticks) override;
   void waitticks(unsigned ticks) override;
+  bool waitkeyfor(unsigned ticks) override;
   LocalTime now() override;
   uint16_t serialinit(int port, uint8_t params) override;
   uint16_t serialsend(int port, uint8_t byte) override;

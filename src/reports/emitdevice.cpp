@@ -13,11 +13,14 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "console/colours.h"
 #include "console/keys.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "console/utf8.h"
 #include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "platform/platform.h"
@@ -32,6 +35,26 @@ constexpr size_t kTextCheck = 512;  // bytes of an old file that must be text
 
 // The file call that just failed stands for a disk that is not ready.
 bool diskfailure() { return errnum == EIO; }
+
+// The first n bytes of a file hold text: no byte 0, and valid UTF-8 (plain
+// ASCII is).  cut: the file goes on after them, so a character cut at the
+// end is no fault.
+bool looksliketext(const char* head, size_t n, bool cut) {
+  if (std::memchr(head, 0, n) != nullptr) return false;
+  if (cut) {
+    // Back over the continuation bytes at the end to the start of the
+    // last character; it is left out when its bytes are not all there.
+    size_t start = n;
+    while (start > 0 && n - start < 4 && (static_cast<unsigned char>(head[start - 1]) & 0xC0) == 0x80)
+      --start;
+    if (start > 0) {
+      const unsigned char lead = static_cast<unsigned char>(head[start - 1]);
+      const size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+      if (want > n - start + 1) n = start - 1;
+    }
+  }
+  return utf8valid(std::string_view(head, n));
+}
 
 // The error bell, then the message on the current row in red.
 void refuse(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -55,7 +78,9 @@ void refuse(const char* fmt, ...) {
 // write that stores only part of the buffer can be cut back to the last
 // whole line; markedbefore is the last line start before the buffer.
 constexpr size_t kBufSize = 64 * 1024;
-constexpr size_t kLineBytes = 2 * (kMarginMax + kLineMax + kEolMax);  // a longest line, CR LF made
+// A longest line, its text as UTF-8 (3 bytes a character at most) and
+// every LF made CR LF.
+constexpr size_t kLineBytes = 2 * (kMarginMax + 3 * kLineMax + kEolMax);
 constexpr size_t kMarks = 4096;
 char buffered[kBufSize];
 size_t used = 0;
@@ -141,8 +166,14 @@ int emitprintercheck(uint8_t status) {
   else
     return 0;
   const int row = ttyrow(), col = ttycol();
+  const std::string why = platform().printerreason(emitprinter);
   platform().printerinit(emitprinter);
   ttybell();
+  if (!why.empty()) {
+    ttyline(24);
+    ttyprintf(colour(COL_LRED), "printer %s - %.60s", word, why.c_str());
+    ttyclreol(colour(COL_LRED));
+  }
   ttymove(23, 1);
   ttyprintf(colour(COL_LRED), "printer %s. press any key to retry, ESC to stop report  - ", word);
   ttywait("printer_error");
@@ -164,6 +195,12 @@ int emitprinterbyte(uint8_t byte) {
     const uint8_t st = platform().printersend(emitprinter, byte);
     if (!emitprintercheck(st)) return ttyabort ? 0 : 1;
   }
+}
+
+int emitprintersetup() {
+  for (int i = 0; i < kSetupMax + 1 && output.setup[i] != 0; ++i)
+    if (!emitprinterbyte(static_cast<uint8_t>(output.setup[i]))) return 0;
+  return 1;
 }
 
 int emitcaptureopen() {
@@ -203,14 +240,12 @@ int emitcaptureopen() {
     output.caplast = 0;
     return 1;
   }
-  unsigned char head[kTextCheck];
+  char head[kTextCheck];
   const long got = fs.readat(fd, 0, head, sizeof head);
-  for (long i = 0; i < got; ++i) {
-    if (head[i] == 0 || head[i] > 127) {
-      fs.close(fd);
-      refuse("%s is not a text file - try some other file", name);
-      return 0;
-    }
+  if (got > 0 && !looksliketext(head, static_cast<size_t>(got), got == static_cast<long>(sizeof head))) {
+    fs.close(fd);
+    refuse("%s is not a text file - try some other file", name);
+    return 0;
   }
   const int64_t end = fs.size(fd);
   if (end < 0) {

@@ -10,7 +10,9 @@ namespace vx {
 
 // Checks one printer status byte.  Ready (none of 0x08, 0x20, 0x01 set):
 // returns 0.  A fault: the printer is initialised, the bell rings and row 23
-// reads "printer <word>. press any key to retry, ESC to stop report  - ";
+// reads "printer <word>. press any key to retry, ESC to stop report  - ",
+// with row 24 "printer <word> - <why>" when the platform says why (a
+// device that cannot be opened, a spooler that is not installed);
 // after the key rows 23 and 24 are blanked and the cursor put back.  Any key
 // but ESC returns 1 (retry).  ESC: error number -47, the open flag cleared,
 // returns 0.
@@ -20,9 +22,14 @@ int emitprintercheck(uint8_t status);
 // retries.  Returns 1 when the printer took it, 0 when he gave up.
 int emitprinterbyte(uint8_t byte);
 
+// Sends the setup string to the printer, at the start of a job.  Returns 1
+// when it went out (or is empty); 0 when the operator gave up on a fault.
+int emitprintersetup();
+
 // Opens output.capname as the capture file (the rules of emitwhere: a
 // regular file only, text in its first 512 bytes, appended to; a new file
-// is made).  Returns 1 with output.capture set; 0 after the refusal was
+// is made; text means no byte 0 and valid UTF-8, which ASCII is).
+// Returns 1 with output.capture set; 0 after the refusal was
 // said on row 24 (or the disk-error question answered no), nothing open.
 int emitcaptureopen();
 

@@ -55,7 +55,8 @@ void emitdone() {
     ttyputs(colour(COL_LRED), "ESC pressed");
   } else if (output.failure != 0) {
     errnum = output.failure;
-    ttyprintf(colour(COL_LRED), "printer error - %s", errtext());
+    ttyprintf(colour(COL_LRED), "printer error - %s",
+              output.jobreason[0] != 0 ? output.jobreason : errtext());
   } else {
     ttyputs(colour(COL_LRED), "DONE");
   }

@@ -1,10 +1,12 @@
 // The output engine's state, its settings and the begin and end of reports
 // and destinations.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "console/colours.h"
 #include "console/screen.h"
+#include "console/utf8.h"
 #include "platform/errnum.h"
 #include "platform/platform.h"
 #include "reports/emitdevice.h"
@@ -58,6 +60,7 @@ void emitopen(EmitHeading heading, int width, int formlen, int pagelen) {
   output.open = 1;
   errnum = 0;
   output.failure = 0;
+  output.jobreason[0] = 0;
   output.heading = heading;
   output.linesonpage = 0;
   output.pageno = 1;
@@ -73,6 +76,10 @@ void emitopen(EmitHeading heading, int width, int formlen, int pagelen) {
     output.width = static_cast<int16_t>(width < kLineMax ? width : kLineMax);
   }
   if (output.width < 1) output.width = 1;
+  // A spooler's job ended with the run before: this run is a new job.
+  if (output.destination == DEST_PRINTER && output.spooled && !output.printerjob &&
+      emitprintersetup())
+    output.printerjob = 1;
 }
 
 void emitend() {
@@ -81,18 +88,45 @@ void emitend() {
   output.pageno = 0;
 }
 
-void emitclose() {
+namespace {
+
+// Says a print job that did not go out, and keeps the reason for emitdone.
+// The reason comes from outside (a spooler's error output, perhaps in the
+// user's language): UTF-8 is shown as code page 437.
+void jobfailed(const std::string& why) {
+  std::string text;
+  int unmapped = 0;
+  if (!utf8tocp437(why, &text, &unmapped)) text = why;
+  std::snprintf(output.jobreason, sizeof output.jobreason, "%s", text.c_str());
+  errnum = ERR_IO;
+  output.failure = ERR_IO;
+  ttyerror();
+  ttyprintf(colour(COL_LRED), "printer error - %s", output.jobreason);
+}
+
+}  // namespace
+
+int emitjobend() {
   emitend();
+  if (!output.printerjob || !output.spooled || output.destination != DEST_PRINTER) return 1;
+  output.printerjob = 0;
+  ttymsg24(colour(COL_LRED), "printing - waiting for the print spooler - ");
+  ttyrefresh();
+  const std::string why = platform().printerclose(emitprinter);
+  ttymsg24(colour(COL_LRED), "");
+  if (why.empty()) return 1;
+  jobfailed(why);
+  return 0;
+}
+
+void emitclose() {
+  emitjobend();
   emitcaptureclose();
   if (output.printerjob) {
+    // A device printer's job ends with the menu visit.
     output.printerjob = 0;
-    // The end of the job: a spooler gets it now and says whether it took it.
     const std::string why = platform().printerclose(emitprinter);
-    if (!why.empty()) {
-      errnum = ERR_IO;
-      ttyerror();
-      ttyprintf(colour(COL_LRED), "printer error - %s", why.c_str());
-    }
+    if (!why.empty()) jobfailed(why);
   }
   output.open = 0;
 }

@@ -40,8 +40,8 @@ int openprinter() {
   while (emitprintercheck(platform().printerstatus(emitprinter))) {
   }
   if (ttyabort) return 0;
-  for (int i = 0; i < kSetupMax + 1 && output.setup[i] != 0; ++i)
-    if (!emitprinterbyte(static_cast<uint8_t>(output.setup[i]))) return 0;
+  output.spooled = platform().printerspools(emitprinter) ? 1 : 0;
+  if (!emitprintersetup()) return 0;
   output.printerjob = 1;
   return 1;
 }
@@ -51,6 +51,7 @@ int opendestination(int attr, int d) {
   emitclose();
   output.attr = static_cast<uint8_t>(attr);
   output.destination = static_cast<int16_t>(d);
+  output.spooled = 0;
   output.toscreen = d == DEST_SCREEN;
   if (d == DEST_CAPTURE && !emitcaptureopen()) return 0;
   if (d == DEST_PRINTER && !openprinter()) return 0;

@@ -3,21 +3,27 @@
 //
 // Lines on the screen go to rows 1-20 (the row is the line's number on the
 // page); lines on paper and in a capture file are the margin, the text and
-// the end-of-line sequence.  Nothing here allocates: the line being
-// assembled, the formatting buffer and the copy of a pending line kept while
-// the heading runs are fixed arrays (and so is the capture file's write
-// buffer, emitdevice.cpp).
+// the end-of-line sequence.  Text is code page 437 inside; a device printer
+// gets those bytes, a capture file and a spooler its UTF-8 (a person or a
+// program of today reads those).  A spooler, whose pages are its own, gets
+// lines without trailing blanks and a form feed at the end of every page
+// instead of the padding lines.  Nothing here allocates: the line being
+// assembled, the formatting buffer, the converted line and the copy of a
+// pending line kept while the heading runs are fixed arrays (and so is the
+// capture file's write buffer, emitdevice.cpp).
 #include <time.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "console/colours.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/screenimage.h"
 #include "console/strutil.h"
+#include "console/utf8.h"
 #include "platform/platform.h"
 #include "reports/emitdevice.h"
 #include "reports/output.h"
@@ -42,11 +48,39 @@ void sendtext(const char* s, size_t n) {
   }
 }
 
+// The destination reads UTF-8: a capture file or a spooler.
+bool readsutf8() {
+  return output.destination == DEST_CAPTURE || (output.destination == DEST_PRINTER && output.spooled);
+}
+
 // One printed line: margin, text, end-of-line sequence.
 void sendline(const char* s, size_t n) {
+  if (output.spooled && output.destination == DEST_PRINTER) {
+    while (n > 0 && s[n - 1] == ' ') --n;
+  }
   if (output.destination == DEST_CAPTURE) emitcaptureline();
-  sendtext(output.margin, static_cast<size_t>(output.marginlen));
-  sendtext(s, n);
+  // An empty line sent to a spooler has no margin: it would be trailing
+  // blanks too.
+  if (n > 0 || !output.spooled || output.destination != DEST_PRINTER)
+    sendtext(output.margin, static_cast<size_t>(output.marginlen));
+  if (readsutf8()) {
+    // Every code page 437 character is at most 3 bytes of UTF-8.
+    char utf8[3 * kLineMax + 1];
+    size_t len = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char b = static_cast<unsigned char>(s[i]);
+      if (b < 0x80) {
+        utf8[len++] = static_cast<char>(b);
+        continue;
+      }
+      const std::string u = cp437toutf8(std::string_view(s + i, 1));
+      std::memcpy(utf8 + len, u.data(), u.size());
+      len += u.size();
+    }
+    sendtext(utf8, len);
+  } else {
+    sendtext(s, n);
+  }
   sendtext(output.eol, std::strlen(output.eol));
 }
 
@@ -164,14 +198,19 @@ void emitpage() {
       sendline(kStopped, std::strlen(kStopped));
       ++output.linesonpage;
     }
-    for (;;) {
-      if (emitstopcheck()) {
-        stoppednow = true;
-        break;
+    if (output.spooled && output.destination == DEST_PRINTER) {
+      // A spooler's page ends where the printer's does: at a form feed.
+      sendtext("\f", 1);
+    } else {
+      for (;;) {
+        if (emitstopcheck()) {
+          stoppednow = true;
+          break;
+        }
+        ++output.linesonpage;
+        if (output.linesonpage > output.formlen) break;
+        sendline("", 0);
       }
-      ++output.linesonpage;
-      if (output.linesonpage > output.formlen) break;
-      sendline("", 0);
     }
   }
   if (stopped || stoppednow || ttyabort) ttyabort = 1;

@@ -9,6 +9,14 @@
 // and in a capture file each line is the margin, the text and the
 // end-of-line sequence.
 //
+// Printers come in two kinds (the platform says which).  A device printer
+// gets every byte at once and the bytes described above, text in code page
+// 437.  A spooler (a print command) gets one job per run, handed over when
+// the run ends (emitjobend), and its pages as a spooler wants them: lines
+// without trailing blanks, a form feed ending every page instead of the
+// padding lines, text as UTF-8.  A capture file gets the described lines
+// with their text as UTF-8.
+//
 // Calling order: emitwhere once; then for each report emitopen, the writes,
 // emitend; finally emitclose.  While no destination is open every write is
 // dropped.  A printer the operator gives up on (ESC at the fault message,
@@ -76,7 +84,11 @@ struct OutputState {
   uint8_t capnew = 0;
   uint8_t caplast = 0;
   uint8_t printerjob = 0;           // the printer was opened: a job to end
+  uint8_t spooled = 0;              // the printer is a spooler (one job per run)
   int16_t failure = 0;              // error number of a failure in this report, 0 none
+  // Why the run's print job did not go out ("lp: Error - ..."), said by
+  // emitdone instead of the error number's text; "" none.
+  char jobreason[64] = {};
   // The keyboard poll of emitstopcheck: engine clock (ms) of the last one,
   // -1 for none yet in this report, and the checks made since.
   int64_t lastpollms = -1;
@@ -131,10 +143,20 @@ void emitopen(EmitHeading heading, int width, int formlen, int pagelen);
 // Ends the page in progress (padded on paper) and writes out the capture
 // file's buffered lines (emitflush); the page number becomes 0.
 void emitend();
-// emitend, then the capture file is closed (synced first; a failure is said
-// on row 24 as "printer error - <reason>") or a printer job ended (a spooled
-// job is handed over; a spooler that failed shows "printer error - I/O
-// error" on row 24, error number -47); no destination is open afterwards.
+// Ends the run: emitend, then, when the output goes to a spooler and the
+// run put anything into its job, the job is handed over and waited for
+// (row 24 reads "printing - waiting for the print spooler - " meanwhile).
+// Returns 1 when the job went out, or there was none to hand over (the
+// screen, a capture file and a device printer have none); 0 when the
+// spooler did not take it: then row 24 says "printer error - <reason>"
+// (the spooler's first line of error output, or its exit status), the
+// error number is -47, the report's failure is set and the reason kept for
+// emitdone.  The next report of the menu visit starts a new job (the setup
+// string first).
+int emitjobend();
+// emitjobend, then the capture file is closed (synced first; a failure is
+// said on row 24 as "printer error - <reason>") or a device printer's job
+// ended; no destination is open afterwards.
 void emitclose();
 
 // --- writing ---
@@ -152,8 +174,9 @@ void emitprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Ends the current line.  An empty line never reaches the screen, and an
 // empty line at the top of a page is dropped everywhere.
 void emitline();
-// Ends the current page; on paper it is padded to the form length (a
-// stopped report first gets "**** REPORT STOPPED BY OPERATOR ****").
+// Ends the current page; on paper it is padded to the form length, on a
+// spooler it ends with a form feed (a stopped report first gets
+// "**** REPORT STOPPED BY OPERATOR ****").
 void emitpage();
 // On paper: starts a new page unless n more lines fit on this one.  Does
 // nothing on the screen or inside the heading.
@@ -192,8 +215,9 @@ int emitheading(int attr, const char* colheads, const char* subhead);
 void emittrailer(const char* title, int count);
 // Row 24 (after emitflush): "ESC pressed" when ttyabort is set; else, when the output failed
 // during the report, "printer error - <reason>" again (the report's walk
-// has written over the first notice); else "DONE"; in COL_LRED, the rest of
-// the row blanked in COL_CYAN.
+// has written over the first notice; the reason is the print job's when
+// it failed, else the error number's text); else "DONE"; in COL_LRED, the
+// rest of the row blanked in COL_CYAN.
 void emitdone();
 
 }  // namespace vx

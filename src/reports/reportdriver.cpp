@@ -2,6 +2,7 @@
 // current index, one company at a time in curcompany, so memory does not
 // grow with the database.
 #include <cstdio>
+#include <vector>
 
 #include "company/companydb.h"
 #include "company/letters.h"
@@ -30,6 +31,8 @@ constexpr int64_t kProgressEveryMs = 250;
 int64_t lastprogress = -1;  // clock of the last progress note, -1 none yet
 int notlogged = 0;          // letters the database refused to log this run
 int notloggederr = 0;       // the error number of the last such refusal
+// The companies of a run to a spooler whose letters wait for the job.
+std::vector<RecNum> tolog;
 
 int64_t nowms() { return reportclockms != nullptr ? reportclockms() : emitnowms(); }
 
@@ -57,6 +60,7 @@ void reportsreset() {
   lastprogress = -1;
   notlogged = 0;
   notloggederr = 0;
+  tolog.clear();
   reportclockms = nullptr;
 }
 
@@ -72,6 +76,40 @@ void logletter() {
   }
 }
 
+namespace {
+
+// The letters of a run to a spooler, once its job went out: each company
+// printed gets its letter, then the database is synced once.
+void logspooled() {
+  for (const RecNum r : tolog) {
+    if (btGoto(dbhandle, r) != 1 || btCurrent(dbhandle, &curcompany) != r) {
+      ++notlogged;
+      notloggederr = errnum;
+      continue;
+    }
+    logletter();
+  }
+  if (!tolog.empty() && btSync(dbhandle) != 1) {
+    notlogged = static_cast<int>(tolog.size());
+    notloggederr = errnum;
+  }
+}
+
+// Row 24 after a run to a spooler whose job failed or was stopped: the
+// letters are not logged.  The end note it replaces said why.
+void saynotlogged(bool stopped) {
+  char text[81];
+  if (stopped)
+    std::snprintf(text, sizeof text, "ESC pressed - no letters logged");
+  else
+    std::snprintf(text, sizeof text, "not printed, no letters logged - %.47s", output.jobreason);
+  ttyline(24);
+  ttyputs(colour(COL_LRED), text);
+  ttyclreol(colour(COL_CYAN));
+}
+
+}  // namespace
+
 void reportdriver() {
   if (btFirst(dbhandle, &curcompany) != 1) return;
   if (report.heading != nullptr)
@@ -81,6 +119,8 @@ void reportdriver() {
   printedcount = 0;
   lastprogress = -1;
   notlogged = 0;
+  tolog.clear();
+  const bool spooled = output.destination == DEST_PRINTER && output.spooled;
   for (;;) {
     if (emitstopcheck()) break;
     ttyline(24);
@@ -89,13 +129,20 @@ void reportdriver() {
     if (selected()) {
       if (report.line != nullptr) report.line();
       // A letter is logged only when its copy went out whole: not after the
-      // output failed (a full disk, a printer given up) or was stopped.
+      // output failed (a full disk, a printer given up) or was stopped.  A
+      // spooler prints nothing before the job has ended, so its letters
+      // wait for the job.
       if (!output.toscreen && report.letterlog[0] != 0) {
         emitflush();
-        if (output.open && !ttyabort) logletter();
+        if (output.open && !ttyabort) {
+          if (spooled)
+            tolog.push_back(btCurrent(dbhandle, nullptr));
+          else
+            logletter();
+        }
       }
       ++printedcount;
-      if (output.destination == DEST_PRINTER && selection.pause == 1) {
+      if (output.destination == DEST_PRINTER && !spooled && selection.pause == 1) {
         ttymsg23(colour(COL_LCYAN), "Press any key for next form, ESC to stop: ");
         ttywait("c_between");
         if (ttyabort) break;
@@ -105,7 +152,18 @@ void reportdriver() {
     if (btNext(dbhandle, &curcompany) != 1 || btStatus() == BT_AT_LAST) break;
   }
   if (report.trailer != nullptr) report.trailer();
+  // The run's job goes to the spooler now; "DONE" only once it took it.
+  // An ESC at the form pause does not mark the paper as stopped.
+  const bool stopped = ttyabort != 0;
+  if (selection.pause == 1) ttyabort = 0;
+  const bool printed = emitjobend() == 1;
+  if (stopped) ttyabort = 1;
+  const bool waiting = !tolog.empty();
+  if (printed && !stopped) logspooled();
+  tolog.clear();
+  tolog.shrink_to_fit();
   emitdone();
+  if (waiting && (stopped || !printed)) saynotlogged(stopped);
   if (notlogged > 0) {
     // The copies went out; their letters are not on file.  Said after the
     // end note, which would cover it.

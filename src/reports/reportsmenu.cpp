@@ -26,7 +26,7 @@ constexpr int kNameAt = 4 + 11;   // the name's place in the positioned string
 char formitems[kFormCount][38];
 
 const char* const kFormText[kFormCount] = {
-    "08449.  Form 1                       ", "10449.  Form 2                       ",
+    "08448.  Form 1                       ", "10449.  Form 2                       ",
     "124410. Form 3                       ", "144411. Form 4                       ",
     "164412. Form 5                       ",
 };

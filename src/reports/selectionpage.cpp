@@ -46,7 +46,12 @@ constexpr int kBlank[kFields + 1] = {0, 12, 15, 12, 16, 16, 12, 12, 13, 3};
 
 int16_t hilitewidth[kFields + 1];
 
-bool formsonprinter() { return selection.forms && output.destination == DEST_PRINTER; }
+// A form run to a printer that prints as it goes: only there can the
+// operator change sheets between forms (a spooler prints the whole job once
+// the run has ended).
+bool formsonprinter() {
+  return selection.forms && output.destination == DEST_PRINTER && !output.spooled;
+}
 
 const char* notselected(const char* s) { return s[0] != 0 ? s : "not selected"; }
 

@@ -50,7 +50,12 @@ extern TemplateText formtemplate;
 //   "Can't open <name>"            missing, not a regular file, or not readable
 //   "Not enough memory for <name>" longer than kTemplateMax, or no memory
 //   "Can't read <name>"            its length unknown, or fewer bytes read
-//   "<name> is not an ASCII file"  a byte 0 or above 127
+//   "<name> is not an ASCII file"  a byte 0
+//   "<name> line N: U+XXXX is not a letter of code page 437"
+//                                  a UTF-8 file holding a character that
+//                                  code page 437 lacks, on line N (from 1)
+// A file that is valid UTF-8 is converted to code page 437; any other is
+// taken as code page 437 bytes as they are.
 // REQUIRES: name != nullptr.
 int loadtemplate(const char* name);
 

@@ -1,14 +1,20 @@
 // Loading a template file: the whole file read through the file interface
-// into one zero-terminated text, checked to be 7-bit text, and its line
-// feeds counted.  The file comes from the operator's editor and is not
-// trusted: its length is bounded before any memory is taken, and only the
-// bytes actually read are looked at.
+// into one zero-terminated text of code page 437 (what the records hold),
+// and its line feeds counted.  An editor of today writes UTF-8: a file
+// that is valid UTF-8 is converted, one that is not is taken as code page
+// 437 bytes as they are.  The file comes from the operator's editor and is
+// not trusted: its length is bounded before any memory is taken, and only
+// the bytes actually read are looked at.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "console/colours.h"
 #include "console/screen.h"
+#include "console/utf8.h"
 #include "platform/fileio.h"
 #include "reports/template.h"
 
@@ -29,6 +35,43 @@ int complain(const char* fmt, ...) {
   ttyerror();
   ttyputs(colour(COL_LRED), text);
   return 0;
+}
+
+// The code point of the UTF-8 character at text[i] (valid UTF-8), and its
+// length in *len.
+char32_t codepointat(std::string_view text, size_t i, size_t* len) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+  for (size_t k = 1; k < n && i + k < text.size(); ++k)
+    c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  *len = n;
+  return c;
+}
+
+// Converts the UTF-8 template text to code page 437 into *out.  Returns
+// true; false after saying on row 24 which line holds a character code
+// page 437 lacks.
+bool fromutf8(const char* name, std::string_view text, std::string* out) {
+  int unmapped = 0;
+  if (utf8tocp437(text, out, &unmapped) && unmapped == 0) return true;
+  int line = 1;
+  for (size_t i = 0; i < text.size();) {
+    size_t len = 1;
+    const char32_t c = codepointat(text, i, &len);
+    std::string one;
+    int missing = 0;
+    utf8tocp437(text.substr(i, len), &one, &missing);
+    if (missing > 0) {
+      ttyerror();
+      ttyprintf(colour(COL_LRED), "%.20s line %d: U+%04X is not a letter of code page 437", name,
+                line, static_cast<unsigned>(c));
+      return false;
+    }
+    if (c == '\n') ++line;
+    i += len;
+  }
+  return false;
 }
 
 }  // namespace
@@ -52,7 +95,7 @@ int loadtemplate(const char* name) {
     fs.close(fd);
     return complain("Can't read %s", name);
   }
-  const size_t length = static_cast<size_t>(size);
+  size_t length = static_cast<size_t>(size);
   char* text = size > static_cast<int64_t>(kTemplateMax) ? nullptr : new (std::nothrow) char[length + 1];
   if (text == nullptr) {
     fs.close(fd);
@@ -69,15 +112,25 @@ int loadtemplate(const char* name) {
     delete[] text;
     return complain("Can't read %s", name);
   }
-  int lines = 0;
-  for (size_t i = 0; i < length; ++i) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b == 0 || b > 127) {
-      delete[] text;
-      return complain("%s is not an ASCII file", name);
-    }
-    if (b == '\n') ++lines;
+  if (std::memchr(text, 0, length) != nullptr) {
+    delete[] text;
+    return complain("%s is not an ASCII file", name);
   }
+  size_t high = 0;
+  while (high < length && static_cast<unsigned char>(text[high]) < 0x80) ++high;
+  if (high < length && utf8valid(std::string_view(text, length))) {
+    std::string converted;
+    if (!fromutf8(name, std::string_view(text, length), &converted)) {
+      delete[] text;
+      return 0;
+    }
+    // Code page 437 is never longer than its UTF-8.
+    length = converted.size();
+    std::memcpy(text, converted.data(), length);
+  }
+  int lines = 0;
+  for (size_t i = 0; i < length; ++i)
+    if (text[i] == '\n') ++lines;
   text[length] = 0;
   formtemplate.text = text;
   formtemplate.length = length;

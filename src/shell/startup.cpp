@@ -35,7 +35,9 @@ namespace {
 
 void infokey(int) { infoscreen(); }
 
-void settleidle() { btSettle(); }
+// A key wait that finds no key makes the last sync durable in the files
+// by themselves only after a long idle (companysettle).
+void settleidle() { companysettle(); }
 
 // Row 25: blank in the reverse attribute, then the key bar (the clock is
 // drawn at the next key read).  Again when the screen type changes.

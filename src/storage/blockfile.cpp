@@ -334,7 +334,7 @@ int bfSyncMany(const int* files, int n) {
     h.root = f->root;
     h.lastserial = f->lastserial;
     h.updating = 0;
-    need[i] = f->marked || std::memcmp(&h, &old, sizeof h) != 0;
+    need[i] = f->marked || bfHeaderDiffers(h, old);
     if (f->marked) blockfds[nblocks++] = f->fd;
   }
   // The blocks first, then the headers that declare them consistent.  The

@@ -258,6 +258,9 @@ int bfJournalSync(int group);
 // Changes not yet committed stay pending.  0, or -1 when one failed.
 int bfJournalSettleAll();
 
+// True when a group committed since its last checkpoint.
+bool bfJournalDirty();
+
 // Commits, checkpoints, removes the journal file and lets the files write directly
 // again.  0; -1 when the checkpoint fails: the files then stay as the last
 // commit left them on disk, the journal file is kept for the next open,

@@ -200,6 +200,11 @@ DbHandle openbase(const char* base, bool readonly) {
   // reader, which writes nothing, waits for that.
   std::string jpath = std::string(base) + ".jn";
   if (readonly) {
+    std::string damage = btJournalDamage(base);
+    if (!damage.empty()) {
+      openerror = damage;
+      return 0;
+    }
     if (btJournalHolds(base)) {
       openerror = jpath + ": holds changes of a run that did not end; open the database for "
                           "writing once (start veldrix) to write them into its files";
@@ -208,8 +213,10 @@ DbHandle openbase(const char* base, bool readonly) {
   } else {
     std::string why;
     if (btReplay(base, &why) < 0) {
-      openerror = jpath + ": the changes of a run that did not end cannot be written into the "
-                          "files: " + why;
+      std::string damage = btJournalDamage(base);
+      openerror = !damage.empty() ? damage
+                                  : jpath + ": the changes of a run that did not end cannot be "
+                                            "written into the files: " + why;
       return 0;
     }
   }
@@ -241,6 +248,7 @@ DbHandle openbase(const char* base, bool readonly) {
     std::string why = lookat(db.ixfile[i], records);
     if (!why.empty()) return refuse(db, std::string(name) + ": " + why);
   }
+  tieRules(db);
   db.curindex = 0;
   db.recbuf.assign(size_t(db.reclen), 0);
   db.currec = 0;
@@ -311,6 +319,10 @@ static int syncfiles(DbHandle h) {
   return bfSyncMany(files, n) < 0 ? 0 : 1;
 }
 
+int btSettleHeaders() { return bfSettleAll() == 0 ? 1 : 0; }
+
+bool btCheckpointPending() { return bfJournalDirty(); }
+
 int btSettle() {
   bool ok = bfSettleAll() == 0;
   if (bfJournalSettleAll() < 0) ok = false;
@@ -343,8 +355,7 @@ static int addrecord(DbHandle h, const void* record) {
   int n = indexorder(*db, order);
   for (int k = 0; k < n; k++) {
     int i = order[k];
-    btKey(*db, i, rec, keybuf);
-    int64_t got = ixInsert(db->ixfile[i], keybuf, uint32_t(r));
+    int64_t got = tieInsert(*db, i, rec, uint32_t(r));
     if (got == r) continue;
     if (got > 0) errnum = ERR_DUPKEY;
     // Take back exactly the entries this add made.
@@ -406,7 +417,8 @@ static int updaterecord(DbHandle h, const void* record) {
     btKey(*db, i, rec, newkey[i]);
     btKey(*db, i, db->recbuf.data(), oldkey[i]);
     changed[i] = std::strcmp(reinterpret_cast<char*>(newkey[i]),
-                             reinterpret_cast<char*>(oldkey[i])) != 0;
+                             reinterpret_cast<char*>(oldkey[i])) != 0 ||
+                 tieChanged(*db, i, db->recbuf.data(), rec);
     if (changed[i]) files[nfiles++] = db->ixfile[i];
   }
   if (bfMarkMany(files, nfiles) < 0) return 0;
@@ -426,7 +438,7 @@ static int updaterecord(DbHandle h, const void* record) {
   for (int k = 0; k < n; k++) {
     int i = order[k];
     if (changed[i]) {
-      int64_t got = ixInsert(db->ixfile[i], newkey[i], uint32_t(q));
+      int64_t got = tieInsert(*db, i, rec, uint32_t(q));
       if (got != q) {
         if (got > 0) errnum = ERR_DUPKEY;
         return undo();
@@ -480,9 +492,11 @@ static int deleterecord(DbHandle h) {
 int btFind(DbHandle h, void* record) {
   Database* db = btEntry(h);
   if (db == nullptr) return -1;
-  btKey(*db, db->curindex, static_cast<uint8_t*>(record), keybuf);
+  // A copy: record may be the buffer clearcurrent empties.
+  const uint8_t* in = static_cast<const uint8_t*>(record);
+  const std::vector<uint8_t> want(in, in + db->reclen);
   clearcurrent(*db);
-  int64_t r = ixSeek(db->ixfile[db->curindex], keybuf, nullptr);
+  int64_t r = tieSeek(*db, db->curindex, want.data());
   return makecurrent(*db, r, record);
 }
 

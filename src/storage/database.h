@@ -77,11 +77,38 @@ DbHandle btOpen(const char* base);
 // and removes the journal.  Returns 1 when there were some, 0 when there
 // were none (a readable journal without commits is removed; one that does
 // not read as a journal is left alone), -1 when they could not be written
-// (why says so; the journal is kept).
+// or the journal is damaged (why says so, "<base>.jn: damaged: ..." for
+// damage; the journal is kept, and for damage nothing is written).
 int btReplay(const char* base, std::string* why);
 
-// Whether the journal of database base holds commits btReplay would write.
+// Whether the journal of database base holds commits btReplay would write,
+// or is damaged.
 bool btJournalHolds(const char* base);
+
+// "<base>.jn: damaged: <what is wrong>" when the journal of base is damaged
+// (a record that fails its check followed by whole transactions of the
+// same generation, see storage/journal.h) or cannot be read; "" otherwise.
+std::string btJournalDamage(const char* base);
+
+// For recover: writes into the files of base every transaction of the
+// journal that checks, those after a damaged record included, makes them
+// durable and clears the flags as btReplay does.  The journal is left as
+// it is (btOpen still refuses it): the caller rebuilds the database and
+// moves it away.  Returns the number of transactions written; 0 when there
+// is no readable journal; -1 when the files cannot be written (why says
+// so).
+int btSalvage(const char* base, std::string* why);
+
+// Databases opened from now on order the equal keys of every duplicates
+// index whose key is keylen bytes at offset by the text of textlen
+// (> keylen) bytes at that offset of their records, compared as the key
+// is (zero-terminated, case of a-z ignored), instead of in the order they
+// were added: walks follow the whole text, and btFind with a text longer
+// than the key lands on the first record whose text is at or after it.
+// Entries made before the rule (or without it) keep their places until
+// they change; a rebuild puts them in order.  A second call for the same
+// key sets its length again; a length of 0 turns the order off.
+void btTieOrder(int offset, int keylen, int textlen);
 
 // Whether databases opened for writing from now on keep a journal (off
 // at start: the program and its tools turn it on; without it every change
@@ -115,10 +142,22 @@ int btSync(DbHandle h);
 // Makes durable the headers that syncs of any open database wrote and no
 // later change has flushed, with one flush for them all, and checkpoints
 // every journal that committed since its last checkpoint, so that the files
-// open after a crash without a replay.  Cheap when there is nothing to do:
-// for a moment the user is idle, such as a wait for a key.  Returns 1, or
-// 0 when a flush fails.
+// open after a crash without a replay.  Cheap when there is nothing to do;
+// a checkpoint costs a few flushes per file, so the program calls it only
+// after a long idle (and btClose checkpoints).  Returns 1, or 0 when a
+// flush fails.
 int btSettle();
+
+// The part of btSettle that costs nothing with the journal: the headers
+// of direct syncs made durable; journals are left to their checkpoint
+// (the size bound, btSettle after a long idle, the close), since every
+// commit they hold is durable already.  For each short pause, such as
+// every wait for a key.  Returns 1, or 0 when the flush fails.
+int btSettleHeaders();
+
+// True when a journal holds commits no checkpoint has written into the
+// files for good yet (the next btSettle has work to do).
+bool btCheckpointPending();
 
 // Number of records: the record file's blocks in use less the description
 // record (never negative).  -1 only for a bad handle.  Whether the indexes

@@ -21,7 +21,24 @@ struct Database {
   int reclen = 0;
   std::vector<uint8_t> recbuf;
   int journal = -1;  // the journal group of its files, -1 when written directly
+  // Index i's equal keys follow the text of tielen[i] bytes at the key's
+  // offset (0: the order they were added in); see btTieOrder.
+  int tielen[kMaxIndexes] = {};
 };
+
+// Sets db.tielen from the rules btTieOrder gave, for an open database.
+void tieRules(Database& db);
+// Whether the change from oldrec to newrec moves the record within its run
+// of index i (the text under the rule differs), though the key may not.
+bool tieChanged(const Database& db, int i, const uint8_t* oldrec, const uint8_t* newrec);
+// Inserts the key of rec for record r into index i, among its equal keys
+// in the order of their text.  Results as ixInsert; the cursor rests on
+// the new entry.
+int64_t tieInsert(Database& db, int i, const uint8_t* rec, uint32_t r);
+// ixSeek of rec's key in index i, then along the equal keys to the first
+// whose text is not below rec's (past them: the next key, else the last).
+// The record number, 0 for an empty index, -1.
+int64_t tieSeek(Database& db, int i, const uint8_t* rec);
 
 // Puts the files of an open database under a new journal, base + ".jn"
 // (any old file there removed first); where that fails they stay written

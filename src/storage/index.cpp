@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "storage/blockfile.h"
 #include "storage/node.h"
@@ -421,11 +422,61 @@ int64_t ixInsertExact(int file, const uint8_t* key, uint32_t rec) {
   if (!use(file)) return -1;
   insmode = true;
   exactmode = true;
+  bfnodealloc = false;
   int64_t r = search(key, rec, true);
   insmode = false;
   exactmode = false;
+  nodFreeAll();
+  // As ixInsert: after a split the cursor is put on the entry again.
+  if (r >= 0 && bfnodealloc) {
+    uint8_t k[kKeyMax + 1] = {};
+    std::memcpy(k, key, size_t(klen));
+    if (search(k, 0, true) < 0) r = -1;
+  }
   if (r == int64_t(rec)) remember(rec, key);
   return done(r);
+}
+
+int ixReserial(int file, const uint8_t* key, const uint32_t* serials, int n) {
+  if (!use(file) || cur->dupflag == 0) return -1;
+  // Where each entry of the run sits (node, slot), found by a walk; then
+  // the serials are written in place, so the walk never meets a half
+  // renumbered run.
+  struct At {
+    uint32_t node;
+    int slot;
+  };
+  std::vector<At> at;
+  uint8_t out[kKeyMax + 1];
+  int64_t r = ixSeek(file, key, out);
+  while (r > 0 && keycmp(cmplen, out, key) == 0 && int(at.size()) <= n) {
+    use(file);
+    IndexNode N;
+    uint32_t node = cur->path[cur->depth - 1];
+    if (nodRead(curfile, node, &N) < 0) return done(-1);
+    int slot = 0;
+    while (slot < N.count && std::memcmp(N.e[slot].key, cur->curkey, size_t(klen)) != 0) slot++;
+    nodFreeAll();
+    if (slot == N.count) return -1;
+    at.push_back(At{node, slot});
+    uint8_t was[kKeyMax + 1];
+    std::memcpy(was, cur->curkey, sizeof was);
+    r = ixNext(file, out);
+    if (r > 0 && std::memcmp(bfEntry(file)->curkey, was, size_t(klen)) == 0) break;  // the last key
+  }
+  if (r < 0 || int(at.size()) != n) return -1;
+  use(file);
+  for (int i = 0; i < n; i++) {
+    IndexNode N;
+    if (nodRead(curfile, at[size_t(i)].node, &N) < 0) return done(-1);
+    NodeEntry& e = N.e[at[size_t(i)].slot];
+    put24(e.key + cmplen, serials[i]);
+    remember(e.rec, e.key);
+    if (nodWrite(curfile, at[size_t(i)].node, &N) < 0) return done(-1);
+    nodFreeAll();
+  }
+  cur->depth = 0;
+  return 0;
 }
 
 int64_t ixDelete(int file, const uint8_t* key) {

@@ -45,6 +45,12 @@ int64_t ixInsert(int file, const uint8_t* key, uint32_t rec);
 // back exactly where it was).  Results as ixInsert.
 int64_t ixInsertExact(int file, const uint8_t* key, uint32_t rec);
 
+// With duplicates: gives the n entries whose compared part equals key's,
+// in their order, the serials given (ascending, so the order stays), in
+// place: no node splits or merges.  Returns 0; -1 when the run does not
+// hold n entries, or on failure.  The cursor is left empty.
+int ixReserial(int file, const uint8_t* key, const uint32_t* serials, int n);
+
 // Deletes the first key equal to key, or with key null the exact entry
 // under the cursor.  Returns its record number, 0 when not found, -1.
 int64_t ixDelete(int file, const uint8_t* key);

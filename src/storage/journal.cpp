@@ -19,66 +19,119 @@ constexpr uint8_t kKindCommit = 2;
 // A journal larger than this is not read: no sync of ours writes so much.
 constexpr uint64_t kJournalReadMax = uint64_t(1) << 30;
 
-void put64(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 8; i++) p[i] = uint8_t(v >> (8 * i));
+// The CRC of a record: the generation, the head up to its CRC, the data.
+uint32_t recordcrc(uint64_t generation, const JournalHead& h, const uint8_t* data) {
+  uint32_t crc = jnCrc(0, &generation, sizeof generation);
+  crc = jnCrc(crc, &h, kJournalHeadCovers);
+  return jnCrc(crc, data, h.length);
 }
 
-uint64_t get64(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; i--) v = (v << 8) | p[i];
-  return v;
-}
-
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (8 * i));
-}
-
-uint32_t get32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void header(uint8_t* h, uint64_t generation) {
-  std::memset(h, 0, kJournalHeader);
-  std::memcpy(h, "VXJN", 4);
-  h[4] = 1;
-  put64(h + 8, generation);
-  put32(h + 24, jnCrc(0, h, 24));
+void header(uint8_t* out, uint64_t generation) {
+  JournalHeader h{};
+  std::memcpy(h.magic, "VXJN", 4);
+  h.version = 1;
+  h.generation = generation;
+  h.crc = jnCrc(0, &h, kJournalCrcCovers);
+  std::memcpy(out, &h, kJournalHeader);
 }
 
 // Appends one record to buf.
 void record(std::vector<uint8_t>& buf, uint64_t generation, uint8_t kind, int slot,
-            uint64_t offset, const uint8_t* data, uint32_t length) {
-  uint8_t head[kJournalHead] = {};
-  std::memcpy(head, "VXJR", 4);
-  head[4] = kind;
-  head[5] = uint8_t(slot);
-  put32(head + 8, length);
-  put64(head + 12, offset);
-  uint8_t gen[8];
-  put64(gen, generation);
-  uint32_t crc = jnCrc(0, gen, 8);
-  crc = jnCrc(crc, head, 20);
-  crc = jnCrc(crc, data, length);
-  put32(head + 20, crc);
-  buf.insert(buf.end(), head, head + kJournalHead);
+            uint64_t where, const uint8_t* data, uint32_t length) {
+  JournalHead h{};
+  std::memcpy(h.magic, "VXJR", 4);
+  h.kind = kind;
+  h.slot = uint8_t(slot);
+  h.length = length;
+  h.where = where;
+  h.crc = recordcrc(generation, h, data);
+  const uint8_t* hb = reinterpret_cast<const uint8_t*>(&h);
+  buf.insert(buf.end(), hb, hb + kJournalHead);
   buf.insert(buf.end(), data, data + length);
+}
+
+// The record at `at` of a journal of that generation, when it checks: its
+// head into *h, and its size with the data; else 0.
+size_t checks(const std::vector<uint8_t>& all, size_t at, uint64_t generation, JournalHead* h) {
+  if (at > all.size() || all.size() - at < size_t(kJournalHead)) return 0;
+  std::memcpy(h, &all[at], kJournalHead);
+  if (std::memcmp(h->magic, "VXJR", 4) != 0) return 0;
+  if (h->length > kJournalMaxWrite || all.size() - at - kJournalHead < h->length) return 0;
+  if (recordcrc(generation, *h, &all[at + kJournalHead]) != h->crc) return 0;
+  bool write = h->kind == kKindWrite && h->slot < kJournalSlots && h->length > 0;
+  bool commit = h->kind == kKindCommit && h->length == 0;
+  return write || commit ? size_t(kJournalHead) + h->length : 0;
+}
+
+// Reads whole transactions from `at` on, appending their writes to *writes
+// and counting them in *count, up to the first record that does not check
+// or the end (its offset into *stop when not null).  Returns where the last
+// whole transaction ended.
+size_t transactions(const std::vector<uint8_t>& all, size_t at, uint64_t generation,
+                    std::vector<JournalWrite>* writes, int* count, size_t* stop = nullptr) {
+  std::vector<JournalWrite> open;
+  JournalHead h;
+  while (size_t n = checks(all, at, generation, &h)) {
+    if (h.kind == kKindWrite) {
+      JournalWrite w;
+      w.slot = h.slot;
+      w.offset = h.where;
+      w.data.assign(&all[at + kJournalHead], &all[at + n]);
+      open.push_back(std::move(w));
+    } else if (h.where == open.size()) {
+      for (JournalWrite& w : open) writes->push_back(std::move(w));
+      open.clear();
+      ++*count;
+    } else {
+      break;  // a commit that does not count the writes before it
+    }
+    at += n;
+  }
+  if (stop != nullptr) *stop = at;
+  // A transaction without its commit is not part of the journal.
+  size_t dropped = 0;
+  for (const JournalWrite& w : open) dropped += kJournalHead + w.data.size();
+  return at - dropped;
+}
+
+// Where, from `from` on, a whole transaction (its writes and the commit
+// counting them, one after another, all checking) begins; npos for none.
+size_t wholeafter(const std::vector<uint8_t>& all, size_t from, uint64_t generation) {
+  for (size_t at = from; at + kJournalHead <= all.size(); ++at) {
+    if (std::memcmp(&all[at], "VXJR", 4) != 0) continue;
+    std::vector<JournalWrite> ignored;
+    int n = 0;
+    transactions(all, at, generation, &ignored, &n);
+    if (n > 0) return at;
+  }
+  return std::string::npos;
 }
 
 }  // namespace
 
 uint32_t jnCrc(uint32_t crc, const void* data, size_t n) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
+  // Eight bytes a step through eight tables ("slicing by 8"): every sync
+  // passes its whole transaction through here, an import some megabytes
+  // a batch.  Table k gives the CRC of a byte followed by k zero bytes.
+  static const std::array<std::array<uint32_t, 256>, 8> table = [] {
+    std::array<std::array<uint32_t, 256>, 8> t{};
     for (uint32_t i = 0; i < 256; i++) {
       uint32_t c = i;
       for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
+      t[0][i] = c;
     }
+    for (uint32_t i = 0; i < 256; i++)
+      for (int k = 1; k < 8; k++) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
     return t;
   }();
   const uint8_t* p = static_cast<const uint8_t*>(data);
   crc = ~crc;
-  for (size_t i = 0; i < n; i++) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  for (; n >= 8; n -= 8, p += 8) {
+    const uint32_t lo = crc ^ get32le(p), hi = get32le(p + 4);
+    crc = table[7][lo & 0xFF] ^ table[6][(lo >> 8) & 0xFF] ^ table[5][(lo >> 16) & 0xFF] ^ table[4][lo >> 24] ^
+          table[3][hi & 0xFF] ^ table[2][(hi >> 8) & 0xFF] ^ table[1][(hi >> 16) & 0xFF] ^ table[0][hi >> 24];
+  }
+  for (; n > 0; n--, p++) crc = table[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
@@ -169,37 +222,31 @@ int jnRead(const char* path, JournalContents* out, std::string* why) {
     *why = std::string(path) + ": " + (got < 0 ? std::strerror(errnum) : "could not be read whole");
     return -1;
   }
-  if (all.size() < size_t(kJournalHeader) || std::memcmp(all.data(), "VXJN", 4) != 0 ||
-      all[4] != 1 || get32(&all[24]) != jnCrc(0, all.data(), 24))
+  JournalHeader h;
+  if (all.size() < size_t(kJournalHeader)) return 0;
+  std::memcpy(&h, all.data(), kJournalHeader);
+  if (std::memcmp(h.magic, "VXJN", 4) != 0 || h.version != 1 || h.crc != jnCrc(0, &h, kJournalCrcCovers))
     return 0;
   out->readable = true;
-  uint64_t generation = get64(&all[8]);
-  uint8_t gen[8];
-  put64(gen, generation);
-  std::vector<JournalWrite> open;
-  size_t at = kJournalHeader;
-  while (all.size() - at >= size_t(kJournalHead)) {
-    const uint8_t* h = &all[at];
-    if (std::memcmp(h, "VXJR", 4) != 0) break;
-    uint32_t length = get32(h + 8);
-    if (length > kJournalMaxWrite || all.size() - at - kJournalHead < length) break;
-    uint32_t crc = jnCrc(jnCrc(jnCrc(0, gen, 8), h, 20), h + kJournalHead, length);
-    if (crc != get32(h + 20)) break;
-    uint64_t offset = get64(h + 12);
-    if (h[4] == kKindWrite && h[5] < kJournalSlots && length > 0) {
-      JournalWrite w;
-      w.slot = h[5];
-      w.offset = offset;
-      w.data.assign(h + kJournalHead, h + kJournalHead + length);
-      open.push_back(std::move(w));
-    } else if (h[4] == kKindCommit && length == 0 && offset == open.size()) {
-      for (JournalWrite& w : open) out->writes.push_back(std::move(w));
-      open.clear();
-      out->transactions++;
-    } else {
-      break;
-    }
-    at += kJournalHead + length;
+  size_t stop = 0;
+  size_t end = transactions(all, kJournalHeader, h.generation, &out->writes, &out->transactions, &stop);
+  // What follows the last whole transaction: a torn tail, unless whole
+  // transactions of this generation follow the record that does not check.
+  size_t at = end;
+  JournalHead bad;
+  while (at < all.size()) {
+    size_t next = wholeafter(all, at + 1, h.generation);
+    if (next == std::string::npos) break;
+    at = transactions(all, next, h.generation, &out->laterwrites, &out->later);
+  }
+  if (out->later > 0) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "damaged: the record at byte %zu %s, but %d later transaction%s of its "
+                  "generation check%s out",
+                  stop, checks(all, stop, h.generation, &bad) ? "is out of place" : "fails its check",
+                  out->later, out->later == 1 ? "" : "s", out->later == 1 ? "s" : "");
+    out->damage = buf;
   }
   return 0;
 }

@@ -6,28 +6,85 @@
 // and the scattered writes reach the device in large batches (the
 // checkpoints, see blockfile.h).
 //
-// File layout, little-endian.  A 32-byte header:
-//   0  "VXJN"   4  version (1), 2 bytes   6  zero, 2 bytes
-//   8  generation, 8 bytes   16  zero, 8 bytes   24  CRC-32 of bytes 0..23
-//   28 zero, 4 bytes
-// then records of a 24-byte head and their data:
-//   0  "VXJR"   4  kind (1 write, 2 commit)   5  file slot (0 the record
-//   file, 1 + i index i)   6  zero, 2 bytes   8  data length, 4 bytes
-//   12 file offset (write) or number of writes (commit), 8 bytes
-//   20 CRC-32 of the generation, head bytes 0..19 and the data
-// A commit ends a transaction.  A record that does not check, or belongs
-// to another generation, ends the journal: what follows the last commit is
-// not part of it.  A reset starts a new generation over the old records.
+// Every integer is little-endian.  The file is a JournalHeader, then
+// records, each a JournalHead followed by its data.
+//
+// JournalHeader (32 bytes at offset 0):
+//   OFFSET SIZE FIELD
+//        0    4 "VXJN"
+//        4    2 version, 1
+//        6    2 zero
+//        8    8 generation
+//       16    8 zero
+//       24    4 CRC-32 of bytes 0..23
+//       28    4 zero
+//
+// JournalHead (24 bytes, then `length` bytes of data):
+//   OFFSET SIZE FIELD
+//        0    4 "VXJR"
+//        4    1 kind: 1 write, 2 commit
+//        5    1 file slot: 0 the record file, 1 + i index i
+//        6    2 zero
+//        8    4 data length (0 for a commit)
+//       12    8 write: offset in the file; commit: number of writes
+//       20    4 CRC-32 of the generation (8 bytes), head bytes 0..19 and
+//               the data
+//
+// A commit ends a transaction: the writes just before it, as many as it
+// counts.  A reset starts a new generation over the old records, whose
+// CRC then no longer checks.  Reading stops at the first record that does
+// not check.  That is the normal end of a journal (a torn tail after the
+// last flush, or what is left of an older generation), unless a whole
+// transaction of the same generation checks out after it: it was appended
+// only after the damaged one was flushed, so the damaged record belongs to
+// an acknowledged sync, and the journal is damaged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vx {
 
+#pragma pack(push, 1)
+struct JournalHeader {
+  char magic[4];
+  uint16_t version;
+  uint16_t zero1;
+  uint64_t generation;
+  uint64_t zero2;
+  uint32_t crc;
+  uint32_t zero3;
+};
+struct JournalHead {
+  char magic[4];
+  uint8_t kind;
+  uint8_t slot;
+  uint16_t zero;
+  uint32_t length;
+  uint64_t where;  // a write's file offset, a commit's number of writes
+  uint32_t crc;
+};
+#pragma pack(pop)
+
 constexpr int kJournalHeader = 32;
 constexpr int kJournalHead = 24;
+constexpr int kJournalCrcCovers = 24;  // header bytes under its CRC
+constexpr int kJournalHeadCovers = 20;  // head bytes under the record CRC
+static_assert(sizeof(JournalHeader) == kJournalHeader);
+static_assert(offsetof(JournalHeader, version) == 4);
+static_assert(offsetof(JournalHeader, generation) == 8);
+static_assert(offsetof(JournalHeader, zero2) == 16);
+static_assert(offsetof(JournalHeader, crc) == kJournalCrcCovers);
+static_assert(offsetof(JournalHeader, zero3) == 28);
+static_assert(sizeof(JournalHead) == kJournalHead);
+static_assert(offsetof(JournalHead, kind) == 4);
+static_assert(offsetof(JournalHead, slot) == 5);
+static_assert(offsetof(JournalHead, length) == 8);
+static_assert(offsetof(JournalHead, where) == 12);
+static_assert(offsetof(JournalHead, crc) == kJournalHeadCovers);
+static_assert(kJournalHeadCovers + 4 == kJournalHead);
 constexpr int kJournalSlots = 6;
 // The largest write one record carries: a block or a file header.
 constexpr uint32_t kJournalMaxWrite = 1u << 16;
@@ -70,13 +127,20 @@ void jnDrop(Journal& j);
 struct JournalContents {
   bool present = false;   // the file exists
   bool readable = false;  // its header checks
-  int transactions = 0;   // committed transactions
+  int transactions = 0;   // committed transactions up to the first record
+                          // that does not check
   std::vector<JournalWrite> writes;  // theirs, in order
+  // Damage (see above): what is wrong, "" for none; the transactions that
+  // check after the damaged record, and their writes in order.
+  std::string damage;
+  int later = 0;
+  std::vector<JournalWrite> laterwrites;
 };
 
 // Reads the journal file at path.  0, or -1 when it exists and cannot be
 // read (why says so).  A missing file, or one whose header does not check,
-// is not an error: it holds nothing.
+// is not an error: it holds nothing.  A damaged journal is read (0) with
+// damage set.
 int jnRead(const char* path, JournalContents* out, std::string* why);
 
 // CRC-32 (the IEEE polynomial) of n bytes, continuing from crc.

@@ -32,6 +32,8 @@ namespace {
 // enough that a checkpoint's flush carries many blocks at once, small
 // enough that a replay is quick.
 constexpr uint64_t kCheckpointBytes = uint64_t(4) << 20;
+// The most bytes of neighbouring writes a commit puts into a file at once.
+constexpr uint64_t kRunBytes = uint64_t(1) << 20;
 
 struct Group {
   bool used = false;
@@ -82,7 +84,7 @@ int commit(Group& g) {
       touched[s] = true;
     }
     heads[s] = headernow(*f);
-    if (touched[s] || std::memcmp(&heads[s], &f->committed, kHeaderSize) != 0) {
+    if (touched[s] || bfHeaderDiffers(heads[s], f->committed)) {
       touched[s] = true;
       JournalWrite w;
       w.slot = s;
@@ -106,7 +108,9 @@ int commit(Group& g) {
     if (touched[s] && !f->marked) tomark[m++] = f;
   }
   if (bfMarkList(tomark, m) < 0) return -1;
-  for (const JournalWrite& w : writes) {
+  std::vector<uint8_t> run;
+  for (size_t i = 0; i < writes.size();) {
+    const JournalWrite& w = writes[i];
     BlockFile* f = bfEntry(g.files[w.slot]);
     if (w.offset == 0) {
       // The flag stays set in the file until the checkpoint.
@@ -114,13 +118,30 @@ int commit(Group& g) {
       std::memcpy(&h, w.data.data(), kHeaderSize);
       h.updating = 1;
       if (bfWriteHeader(f->fd, &h) < 0) return -1;
+      ++i;
       continue;
     }
-    long r = filesys().writeat(f->fd, w.offset, w.data.data(), w.data.size());
-    if (r != long(w.data.size())) {
+    // Writes that follow each other in one file go out as one: the blocks
+    // of a run of adds lie side by side.
+    size_t j = i + 1;
+    uint64_t end = w.offset + w.data.size();
+    while (j < writes.size() && writes[j].slot == w.slot && writes[j].offset == end &&
+           end - w.offset + writes[j].data.size() <= kRunBytes)
+      end += writes[j++].data.size();
+    const uint8_t* data = w.data.data();
+    size_t n = w.data.size();
+    if (j > i + 1) {
+      run.clear();
+      for (size_t k = i; k < j; k++) run.insert(run.end(), writes[k].data.begin(), writes[k].data.end());
+      data = run.data();
+      n = run.size();
+    }
+    long r = filesys().writeat(f->fd, w.offset, data, n);
+    if (r != long(n)) {
       if (r >= 0) errnum = ENOSPC;
       return -1;
     }
+    i = j;
   }
   for (int s = 0; s < g.n; s++) {
     if (!touched[s]) continue;
@@ -202,6 +223,12 @@ int bfJournalSettleAll() {
   for (Group& g : groups)
     if (g.used && g.dirty && checkpoint(g) < 0) r = -1;
   return r;
+}
+
+bool bfJournalDirty() {
+  for (const Group& g : groups)
+    if (g.used && g.dirty) return true;
+  return false;
 }
 
 int bfJournalOff(int group) {

@@ -35,20 +35,24 @@ constexpr uint64_t kOffsetMax = uint64_t(1) << 40;
 bool btJournalHolds(const char* base) {
   JournalContents c;
   std::string why;
-  return jnRead(journalpath(base).c_str(), &c, &why) < 0 || c.transactions > 0;
+  return jnRead(journalpath(base).c_str(), &c, &why) < 0 || c.transactions > 0 || !c.damage.empty();
 }
 
-int btReplay(const char* base, std::string* why) {
-  std::string jpath = journalpath(base);
+std::string btJournalDamage(const char* base) {
   JournalContents c;
-  if (jnRead(jpath.c_str(), &c, why) < 0) return -1;
-  if (!c.present || !c.readable) return 0;
-  if (c.transactions == 0) {
-    filesys().remove(jpath.c_str());
-    filesys().syncdir(jpath.c_str());
-    return 0;
-  }
-  for (const JournalWrite& w : c.writes) {
+  std::string why;
+  std::string jpath = journalpath(base);
+  if (jnRead(jpath.c_str(), &c, &why) < 0) return why;
+  return c.damage.empty() ? "" : jpath + ": " + c.damage;
+}
+
+namespace {
+
+// Writes the writes into the files of base, makes them durable and clears
+// the flags with the last header each file got.  0, or -1 (why says so).
+int writeinto(const char* base, const std::vector<JournalWrite>& writes, std::string* why) {
+  std::string jpath = journalpath(base);
+  for (const JournalWrite& w : writes) {
     bool header = w.offset == 0 && w.data.size() == size_t(kHeaderSize);
     if ((!header && w.offset < uint64_t(kHeaderSize)) || w.offset + w.data.size() > kOffsetMax) {
       *why = jpath + ": damaged (a change outside its file)";
@@ -65,7 +69,7 @@ int btReplay(const char* base, std::string* why) {
       if (fd >= 0) filesys().close(fd);
     return -1;
   };
-  for (const JournalWrite& w : c.writes) {
+  for (const JournalWrite& w : writes) {
     int s = w.slot;
     std::string path = slotpath(base, s);
     if (fds[s] < 0) {
@@ -104,9 +108,37 @@ int btReplay(const char* base, std::string* why) {
       filesys().close(fd);
       fd = -1;
     }
+  return 0;
+}
+
+}  // namespace
+
+int btReplay(const char* base, std::string* why) {
+  std::string jpath = journalpath(base);
+  JournalContents c;
+  if (jnRead(jpath.c_str(), &c, why) < 0) return -1;
+  if (!c.present || !c.readable) return 0;
+  // Replaying up to the damage would drop the syncs after it without a
+  // word: nothing is written, and recover decides.
+  if (!c.damage.empty()) {
+    *why = jpath + ": " + c.damage;
+    return -1;
+  }
+  if (c.transactions > 0 && writeinto(base, c.writes, why) < 0) return -1;
   filesys().remove(jpath.c_str());
   filesys().syncdir(jpath.c_str());
-  return 1;
+  return c.transactions > 0 ? 1 : 0;
+}
+
+int btSalvage(const char* base, std::string* why) {
+  std::string jpath = journalpath(base);
+  JournalContents c;
+  if (jnRead(jpath.c_str(), &c, why) < 0) return -1;
+  if (!c.present || !c.readable) return 0;
+  std::vector<JournalWrite> all = std::move(c.writes);
+  for (JournalWrite& w : c.laterwrites) all.push_back(std::move(w));
+  if (!all.empty() && writeinto(base, all, why) < 0) return -1;
+  return c.transactions + c.later;
 }
 
 }  // namespace vx

@@ -3,11 +3,12 @@
 # journal.  One company is added through the keyboard on a new
 # installation (sync frequency 5, so the add alone syncs nothing), and the
 # operator then types nothing.  Within a few seconds the company is in the
-# record file on disk, every file's update flag (bytes 89-90 of its
-# header) is 0 and the journal veldrix.jn holds nothing a start would
-# replay (the flush was checkpointed); no message has replaced ADDED; and a
-# kill -9 after that leaves files the next start opens at once, with the
-# company.  Then a second company is added and the program killed at once,
+# record file on disk and committed to the journal veldrix.jn (the quiet
+# flush), while the files stay marked: the checkpoint waits for a long
+# idle.  After 30 s without a key every file's update flag (bytes 89-90 of
+# its header) is 0 and the journal holds nothing a start would replay (the
+# checkpoint); no message has replaced ADDED; and a kill -9 after that
+# leaves files the next start opens at once, with the company.  Then a second company is added and the program killed at once,
 # before any flush: the next start opens all the same, with the first
 # company only (the second never reached a file).
 #
@@ -52,9 +53,19 @@ answer 1
 waitfor "Key (Add):"
 addcompany "Idle Hours Ltd" 3545 Widgets
 
+# What the quiet flush leaves: the company in the record file and in the
+# journal.
+flushed() {
+  [ "$(records "$work/db/veldrix.dt")" = 1 ] && jnholds "$work/db/veldrix.jn"
+}
+
 # No key now.  The flush comes 2 s after the last one; give it 15.
-poll 150 settled ||
-  fail "15 s after the last key: $(records "$work/db/veldrix.dt") records on disk, flags clear: $(flagsclear "$work/db/veldrix" && echo yes || echo no), journal holds changes: $(jnholds "$work/db/veldrix.jn" && echo yes || echo no)"
+poll 150 flushed ||
+  fail "15 s after the last key: $(records "$work/db/veldrix.dt") records on disk, journal holds changes: $(jnholds "$work/db/veldrix.jn" && echo yes || echo no)"
+# The checkpoint comes only after 30 s without a key.
+! flagsclear "$work/db/veldrix" || fail "the files were checkpointed at the quiet flush"
+poll 600 settled ||
+  fail "60 s after the last key: $(records "$work/db/veldrix.dt") records on disk, flags clear: $(flagsclear "$work/db/veldrix" && echo yes || echo no), journal holds changes: $(jnholds "$work/db/veldrix.jn" && echo yes || echo no)"
 rowreads 24 "ADDED" || fail "the quiet flush left row 24 as it was"
 [ -f "$work/db/veldrix.jn" ] || fail "no journal while the program runs"
 

@@ -95,10 +95,12 @@ std::string bytes(const vx::CompanyRecord& r) {
 
 // The update-in-progress flags of the four database files as they are on
 // disk now: 0 in every file after a flush.
-// Files of the company database not yet consistent on disk by themselves:
-// marked as in update there (written directly and not synced, or holding
-// journal commits not yet checkpointed), or holding changes in memory that
-// the journal's next commit is to carry.
+// Files of the company database whose changes are not yet durable: marked
+// as in update on disk while written directly (not synced), or holding
+// changes in memory that the journal's next commit is to carry.  A file
+// marked while its database keeps a journal holds commits the journal has
+// made durable already; they reach the files for good at the checkpoint
+// of a long idle or the exit.
 int flaggedfiles() {
   int n = 0;
   const char* names[] = {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"};
@@ -106,6 +108,7 @@ int flaggedfiles() {
   for (int i = 0; i < 4; ++i) {
     const std::string b = ProgramTest::readfile(names[i]);
     bool marked = b.size() >= 91 && (b[89] != 0 || b[90] != 0);
+    if (db != nullptr && db->journal >= 0) marked = false;
     if (db != nullptr) {
       const vx::BlockFile* f = vx::bfEntry(i == 0 ? db->recfile : db->ixfile[i - 1]);
       if (f != nullptr && f->pendingbytes > 0) marked = true;

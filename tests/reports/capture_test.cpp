@@ -71,6 +71,11 @@ TEST_F(CaptureTest, Refusals) {
        "high.txt is not a text file - try some other file"},
       {"zero.txt", [] { writefile("zero.txt", std::string("ab\0cd", 5)); },
        "zero.txt is not a text file - try some other file"},
+      // Code page 437 bytes are not UTF-8: such a file is no text of today.
+      {"cp437.txt", [] { writefile("cp437.txt", "Caf\x82 Cr\x8Ame\n"); },
+       "cp437.txt is not a text file - try some other file"},
+      {"cutshort.txt", [] { writefile("cutshort.txt", "Caf\xC3\nmore\n"); },
+       "cutshort.txt is not a text file - try some other file"},
       {"nodir/x.txt", [] {}, "can't open nodir/x.txt - No such file or directory"},
   };
   for (const Refusal& c : cases) {
@@ -88,6 +93,32 @@ TEST_F(CaptureTest, Refusals) {
     if (!before.empty()) {
       EXPECT_EQ(readfile(c.name), before);
     }
+    vx::emitclose();
+  }
+}
+
+// Text goes out as UTF-8 (the records' code page 437 converted, frames as
+// box-drawing characters), and a file holding UTF-8 is taken again.
+TEST_F(CaptureTest, TextIsUtf8AndAUtf8FileCanBeChosenAgain) {
+  vx::emitseteol("\r\n");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(tocapture("accents.txt"), 0);
+    vx::emitopen(nullptr, 80, 5, 4);
+    vx::emitputs("Caf\x82 Cr\x8Ame \xDA\xC4\xBF M\x81ller\n");
+    vx::emitend();
+    vx::emitclose();
+  }
+  const std::string line = "Caf\xC3\xA9 Cr\xC3\xA8me \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 M\xC3\xBCller\r\n";
+  const std::string page = line + "\r\n\r\n\r\n\r\n";
+  EXPECT_EQ(readfile("accents.txt"), page + page);
+}
+
+TEST_F(CaptureTest, ACharacterCutByTheFirst512BytesIsNoFault) {
+  // "é" is two bytes; the check reads 512 and gets the first of them.
+  for (const std::string& head : {std::string(511, 'a') + "\xC3\xA9\n", std::string(510, 'a') + "\xE2\x94\x80\n"}) {
+    writefile("long.txt", head);
+    ASSERT_EQ(tocapture("long.txt"), 0) << trimmed(24);
     vx::emitclose();
   }
 }

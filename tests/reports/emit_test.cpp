@@ -117,6 +117,43 @@ TEST_F(EmitTest, MarginAndLineEnd) {
   EXPECT_EQ(paper(), "     ABC\r\n     \r\n     \r\n");
 }
 
+// The same two pages to a device printer and to a spooler: the device gets
+// the described bytes (code page 437, padding, trailing blanks); the
+// spooler UTF-8, lines without trailing blanks and a form feed for each
+// page's padding.  Every job starts with the setup string.
+TEST_F(EmitTest, DevicePrinterAndSpoolerBytes) {
+  struct Case {
+    bool spools;
+    std::string paper;
+  } cases[] = {
+      {false, "\x1b" "E  Caf\x82   \r\n  \r\n  \r\n  x\r\n  \r\n  \r\n"},
+      {true, "\x1b" "E  Caf\xC3\xA9\r\n\f  x\r\n\f"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spools);
+    vx::emitreset();
+    p.setprinterspools(0, c.spools);
+    vx::emitseteol("\r\n");
+    vx::emitsetmargin(2);
+    vx::emitsetsetup("\x1b" "E");
+    const size_t from = p.printerbytes(0).size();
+    ASSERT_EQ(toprinter(), 0);
+    vx::emitopen(nullptr, 80, 3, 1);
+    vx::emitputs("Caf\x82   \n\nx\n");
+    vx::emitjobend();
+    EXPECT_EQ(p.printerbytes(0).substr(from), c.paper);
+    // The next run of a spooler is a job of its own, setup first again.
+    vx::emitopen(nullptr, 80, 3, 1);
+    vx::emitputs("y\n");
+    vx::emitjobend();
+    EXPECT_EQ(p.printerbytes(0).substr(from + c.paper.size()),
+              c.spools ? "\x1b" "E  y\r\n\f" : "  y\r\n  \r\n  \r\n");
+    vx::emitclose();
+  }
+  // Two runs, two jobs; the device's job is the menu visit.
+  EXPECT_EQ(p.printerjobs(0).size(), 3u);
+}
+
 TEST_F(EmitTest, Settings) {
   vx::emitseteol("\r\n");
   vx::emitseteol("0123456789abcdef");  // 16 characters: refused

@@ -3,7 +3,9 @@
 // script of the test that stores each job it is given).
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "reports/reportfixture.h"
 
@@ -24,14 +26,6 @@ class PrinterPortTest : public ReportFixture {
     ReportFixture::TearDown();
   }
   static std::string here(const char* name) { return (std::filesystem::current_path() / name).string(); }
-  // One run of the phone list through the selection page.
-  void phonelist() {
-    then(std::string(kEsc) + "y\n");
-    then(" ");
-    then(std::string(kEsc) + kEsc);
-    EXPECT_TRUE(run(vx::runphonelist));
-    EXPECT_EQ(stepsleft(), 0u);
-  }
 };
 
 struct DeviceCase {
@@ -65,7 +59,29 @@ TEST_F(PrinterPortTest, SixReportsToADeviceFile) {
   }
 }
 
-TEST_F(PrinterPortTest, SpoolerGetsTheWholeJobOnceAtTheClose) {
+// What a spooler gets for printed pages of the device form: each line cut
+// of its trailing blanks (a line of blanks is empty, without its margin),
+// each page's padding left out and a form feed in its place.
+std::string asspooled(const std::string& paper, int formlen) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < paper.size();) {
+    const size_t end = paper.find("\r\n", at);
+    lines.push_back(paper.substr(at, end - at));
+    at = end + 2;
+  }
+  std::string out;
+  for (size_t page = 0; page < lines.size(); page += static_cast<size_t>(formlen)) {
+    std::vector<std::string> body(lines.begin() + static_cast<long>(page),
+                                  lines.begin() + static_cast<long>(std::min(lines.size(), page + formlen)));
+    for (std::string& l : body) l.erase(l.find_last_not_of(' ') + 1);
+    while (!body.empty() && body.back().empty()) body.pop_back();
+    for (const std::string& l : body) out += l + "\r\n";
+    out += "\f";
+  }
+  return out;
+}
+
+TEST_F(PrinterPortTest, EachRunIsOneJobHandedOverBeforeDone) {
   addgoldencompanies();
   writefile("spool.sh", "n=$(ls jobs | wc -l)\ncat > jobs/job$n\n");
   std::filesystem::create_directory("jobs");
@@ -73,27 +89,45 @@ TEST_F(PrinterPortTest, SpoolerGetsTheWholeJobOnceAtTheClose) {
   vx::emitsetmargin(5);
   vx::emitseteol("\r\n");
   ASSERT_EQ(toprinter(), 0);
-  phonelist();
-  phonelist();
-  // Both runs belong to one job, handed over when the output closes.
-  EXPECT_TRUE(std::filesystem::is_empty("jobs"));
-  vx::emitclose();
-  EXPECT_EQ(trimmed(24), "");
-  ASSERT_TRUE(std::filesystem::exists("jobs/job0"));
-  EXPECT_FALSE(std::filesystem::exists("jobs/job1"));
   const std::string one = readfile(std::string(VX_SOURCE_DIR) + "/tests/reports/golden/phonelist.prn");
   ASSERT_FALSE(one.empty());
-  EXPECT_EQ(readfile("jobs/job0"), one + one);
+  const std::string want = asspooled(one, 66);
+  for (const char* job : {"jobs/job0", "jobs/job1"}) {
+    SCOPED_TRACE(job);
+    then(std::string(kEsc) + "y\n");
+    then(" ", [&] {
+      // The job is with the spooler when DONE is said.
+      EXPECT_EQ(trimmed(24), "DONE");
+      EXPECT_EQ(readfile(job), want);
+    });
+    then(std::string(kEsc) + kEsc);
+    EXPECT_TRUE(run(vx::runphonelist));
+    EXPECT_EQ(stepsleft(), 0u);
+  }
+  vx::emitclose();
+  EXPECT_EQ(trimmed(24), "");
+  EXPECT_FALSE(std::filesystem::exists("jobs/job2"));
+  // Every line fits the sheet with its margin.
+  for (size_t at = 0, end; (end = want.find("\r\n", at)) != std::string::npos; at = end + 2)
+    EXPECT_LE(end - at - (want[at] == '\f' ? 1 : 0), 85u);
 }
 
-TEST_F(PrinterPortTest, SpoolerThatFailsIsAnIoError) {
+TEST_F(PrinterPortTest, SpoolerThatFailsIsSaidAtTheEndOfTheRun) {
   addgoldencompanies();
-  setenv("VELDRIX_LPT1", "|cat > /dev/null; exit 3", 1);
+  setenv("VELDRIX_LPT1", "|cat > /dev/null; echo 'lp: Error - no default destination available' >&2; exit 1", 1);
   ASSERT_EQ(toprinter(), 0);
-  phonelist();
+  then(std::string(kEsc) + "y\n");
+  then(" ", [] {
+    EXPECT_EQ(trimmed(24), "printer error - lp: Error - no default destination available");
+    EXPECT_EQ(vx::errnum, vx::ERR_IO);
+  });
+  then(std::string(kEsc) + kEsc);
+  EXPECT_TRUE(run(vx::runphonelist));
+  EXPECT_EQ(stepsleft(), 0u);
+  // Said once: the menu's end has nothing more to say, and the next run
+  // is a new job.
   vx::emitclose();
-  EXPECT_EQ(trimmed(24), "printer error - the spooler ended with status 3");
-  EXPECT_EQ(vx::errnum, vx::ERR_IO);
+  EXPECT_EQ(trimmed(24), "");
 }
 
 TEST_F(PrinterPortTest, NoPrinterIsAnIoErrorWhenChosen) {

@@ -81,7 +81,9 @@ class PortsPlatform : public vx::ScriptedPlatform {
   uint8_t printerstatus(int port) override {
     return ports != nullptr ? ports->status(port) : ScriptedPlatform::printerstatus(port);
   }
+  std::function<void()> onclose;  // runs as a job is ended, before anything else
   std::string printerclose(int port) override {
+    if (onclose) onclose();
     const std::string why = ports != nullptr ? ports->close(port) : "";
     const std::string scripted = ScriptedPlatform::printerclose(port);
     return ports != nullptr ? why : scripted;

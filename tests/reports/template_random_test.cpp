@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <random>
 
+#include "console/utf8.h"
 #include "reports/reportfixture.h"
 #include "console/states.h"
 #include "reports/template.h"
@@ -158,16 +159,23 @@ TEST_F(TemplateRandomTest, ArbitraryBytesExpandAsTheRulesSay) {
 
     if (round % 10 == 0) {
       writefile("veldrix.1", t);
-      bool ascii = true;
-      for (unsigned char b : t) ascii = ascii && b != 0 && b < 128;
-      ASSERT_EQ(vx::loadtemplate("veldrix.1"), ascii ? 1 : 0);
-      if (ascii) {
+      // The loader's rules: a zero byte refuses the file; valid UTF-8 is
+      // converted to code page 437 (refused when a character has no code
+      // there); anything else is taken as code page 437 bytes.
+      const bool zero = t.find('\0') != std::string::npos;
+      std::string want = t;
+      int unmapped = 0;
+      if (!zero && vx::utf8valid(t)) vx::utf8tocp437(t, &want, &unmapped);
+      const bool ok = !zero && unmapped == 0;
+      ASSERT_EQ(vx::loadtemplate("veldrix.1"), ok ? 1 : 0);
+      if (ok) {
         ++loaded;
-        ASSERT_EQ(vx::formtemplate.length, t.size());
-        ASSERT_EQ(vx::formtemplate.lines, lines);
-        ASSERT_EQ(std::string(vx::formtemplate.text, vx::formtemplate.length), t);
-      } else {
+        ASSERT_EQ(std::string(vx::formtemplate.text, vx::formtemplate.length), want);
+        ASSERT_EQ(vx::formtemplate.lines, static_cast<int>(linefeeds(want)));
+      } else if (zero) {
         ASSERT_NE(trimmed(24).find("is not an ASCII file"), std::string::npos);
+      } else {
+        ASSERT_NE(trimmed(24).find("is not a letter of code page 437"), std::string::npos) << trimmed(24);
       }
       vx::releasetemplate();
     }

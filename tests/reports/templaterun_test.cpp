@@ -291,7 +291,8 @@ TEST_F(TemplateRunTest, RefusedTemplatesReturnToTheMenu) {
       {"a directory", "/", "Can't open veldrix.3"},
       {"too long", std::string(vx::kTemplateMax + 1, 'x'), "Not enough memory for veldrix.3"},
       {"a zero byte", std::string("Dear *de,\n\0\n", 12), "veldrix.3 is not an ASCII file"},
-      {"a byte above 127", "Caf\xe9\n", "veldrix.3 is not an ASCII file"},
+      {"a character code page 437 lacks", "Caf\xc3\xa9\nDear *de,\n\xc5\x82\n",
+       "veldrix.3 line 3: U+0142 is not a letter of code page 437"},
   };
   add(company("Only Company"));
   ASSERT_EQ(toscreen(), 0);
@@ -405,6 +406,63 @@ TEST_F(TemplateRunTest, SampleTemplatesLoadAndShowEveryCode) {
   for (const char* c : codes) EXPECT_NE(all.find(std::string("*") + c), std::string::npos) << c;
 }
 
+// A template as an editor of today writes it (UTF-8) and as an old one did
+// (code page 437) gives the same text; the box-drawing characters too.
+TEST_F(TemplateRunTest, Utf8AndCodePage437TemplatesReadAlike) {
+  const std::string cp437 = "Gr\x81\xE1" "e *na\n\xDA\xC4\xBF\n";
+  for (const std::string& file : {std::string("Gr\xC3\xBC\xC3\x9F" "e *na\n\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n"), cp437}) {
+    writefile("veldrix.1", file);
+    ASSERT_EQ(vx::loadtemplate("veldrix.1"), 1) << trimmed(24);
+    EXPECT_EQ(std::string(vx::formtemplate.text, vx::formtemplate.length), cp437);
+    EXPECT_EQ(vx::formtemplate.lines, 2);
+    vx::releasetemplate();
+  }
+}
+
+// The sample templates printed for a company whose every field is full, on
+// the date and at the time with the longest texts, with the printer codes
+// of a new installation: no line passes 80 columns (printer codes count,
+// as the engine counts them), so none is wrapped.
+TEST_F(TemplateRunTest, SampleTemplatesFitEightyColumns) {
+  vx::settingsdefaults(vx::settings);
+  p.setclock(1987, 9, 30, 23 * 3600 + 59 * 60 + 59);  // "September 30, 1987", "11:59:59 pm"
+  ASSERT_EQ(vx::settoday("."), 1);
+  vx::CompanyRecord r;
+  vx::companyclear(r);
+  auto fill = [](char* slot, size_t size) {
+    std::memset(slot, 'W', size - 1);
+    slot[size - 1] = 0;
+  };
+  fill(r.name, sizeof r.name);
+  fill(r.address1, sizeof r.address1);
+  fill(r.address2, sizeof r.address2);
+  fill(r.city, sizeof r.city);
+  VX_SET(r, state, "DC");  // "District of Columbia"
+  fill(r.zip, sizeof r.zip);
+  fill(r.siccode, sizeof r.siccode);
+  fill(r.product, sizeof r.product);
+  fill(r.contact, sizeof r.contact);
+  fill(r.title, sizeof r.title);
+  fill(r.dear, sizeof r.dear);
+  fill(r.memo, sizeof r.memo);
+  fill(r.phone1, sizeof r.phone1);
+  fill(r.phone2, sizeof r.phone2);
+  for (const char* f : {"veldrix.lbl", "veldrix.1", "veldrix.2", "veldrix.3", "veldrix.4", "veldrix.5"}) {
+    SCOPED_TRACE(f);
+    const std::string path = std::string(VX_SOURCE_DIR) + "/data/templates/" + f;
+    ASSERT_EQ(vx::loadtemplate(path.c_str()), 1) << trimmed(24);
+    const std::string out = vx::templateexpanded(vx::formtemplate.text, vx::formtemplate.length, r);
+    vx::releasetemplate();
+    int line = 1;
+    for (size_t at = 0; at < out.size(); ++line) {
+      size_t end = out.find('\n', at);
+      if (end == std::string::npos) end = out.size();
+      EXPECT_LE(end - at, 80u) << "line " << line << ": " << out.substr(at, end - at);
+      at = end + 1;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vxtest
 
@@ -461,6 +519,100 @@ TEST_F(TemplateRunTest, CompanySheetFillsOneSheetPerCompany) {
   EXPECT_EQ(lines[1].substr(0, 13), "First Company");
   EXPECT_NE(lines[66].find("COMPANY SHEET"), std::string::npos);
   EXPECT_EQ(lines[67].substr(0, 14), "Second Company");
+}
+
+}  // namespace
+}  // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+// Form runs to a spooler (the scripted platform's printer made one): the
+// letters wait for the job, and there is no pause between forms.
+class SpooledRunTest : public TemplateRunTest {
+ protected:
+  void SetUp() override {
+    TemplateRunTest::SetUp();
+    p.setprinterspools(0, true);
+  }
+  // The run of form 1 over the five named companies, the end note on row
+  // 24 checked at the end pause.
+  void formone(const std::string& note) {
+    then(std::string(kEsc) + "y\n");
+    then(" ", [note] { EXPECT_EQ(trimmed(24), note); });
+    then(std::string(kEsc) + kEsc);
+    EXPECT_TRUE(run([] { vx::templaterun(8); }));
+    EXPECT_EQ(stepsleft(), 0u);
+  }
+  static int logged(const char* memo) {
+    int n = 0;
+    for (const vx::CompanyRecord& r : stored()) n += std::strcmp(r.letters[0].memo, memo) == 0;
+    return n;
+  }
+};
+
+TEST_F(SpooledRunTest, LettersAreLoggedOnlyOnceTheJobWentOut) {
+  struct Case {
+    const char* reason;  // what the spooler says, "" = took the job
+    const char* note;    // row 24 at the end
+  } cases[] = {
+      {"lp: Error - no default destination available",
+       "not printed, no letters logged - lp: Error - no default destination available"},
+      {"the spooler ended with status 1",
+       "not printed, no letters logged - the spooler ended with status 1"},
+      {"", "DONE"},
+  };
+  addgoldencompanies();
+  firstfive();
+  writefile("veldrix.1", "Dear *de,\nThanks.\n");
+  std::string five;
+  for (int i = 0; i < 5; ++i) five += "Dear ,\r\nThanks.\r\n\f";
+  ASSERT_EQ(toprinter(), 0);
+  size_t jobs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    const std::vector<vx::CompanyRecord> before = stored();
+    p.setprinterjobresult(0, c.reason);
+    int atclose = -1;
+    p.onclose = [&] { atclose = logged("Form 1"); };
+    formone(c.note);
+    p.onclose = nullptr;
+    // One job for the run, handed over before the end note, a form feed
+    // ending every page; no letter was logged before it went out.
+    ASSERT_EQ(p.printerjobs(0).size(), ++jobs);
+    EXPECT_EQ(p.printerjobs(0).back(), five);
+    EXPECT_EQ(atclose, 0);
+    const std::vector<vx::CompanyRecord> after = stored();
+    if (c.reason[0] != 0) {
+      ASSERT_EQ(after.size(), before.size());
+      for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(std::memcmp(&after[i], &before[i], sizeof after[i]), 0) << after[i].name;
+    }
+  }
+  EXPECT_EQ(logged("Form 1"), 5);
+  // Logged in one sync at the end of the run: the records on disk hold them.
+  const std::string dt = readfile("veldrix.dt");
+  size_t ondisk = 0;
+  for (size_t at = dt.find("Form 1"); at != std::string::npos; at = dt.find("Form 1", at + 1)) ++ondisk;
+  EXPECT_EQ(ondisk, 5u);
+}
+
+TEST_F(SpooledRunTest, NoPauseBetweenFormsIsAskedNorMade) {
+  addgoldencompanies();
+  firstfive();
+  writefile("veldrix.1", "Dear *de,\nThanks.\n");
+  vx::selection.pause = 1;  // left from a run to a device printer
+  ASSERT_EQ(toprinter(), 0);
+  then(std::string(kEsc) + "y\n", [] { EXPECT_EQ(trimmed(16).find("Pause"), std::string::npos); });
+  then(" ", [] {
+    EXPECT_EQ(trimmed(24), "DONE");
+    EXPECT_EQ(trimmed(23), "Press any key to continue: .");
+  });
+  then(std::string(kEsc) + kEsc);
+  EXPECT_TRUE(run([] { vx::templaterun(8); }));
+  EXPECT_EQ(stepsleft(), 0u);
+  EXPECT_EQ(vx::printedcount, 5);
+  EXPECT_EQ(logged("Form 1"), 5);
 }
 
 }  // namespace

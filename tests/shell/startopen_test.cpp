@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,15 @@ class StartOpen : public ::testing::Test {
   void makefiles() {
     ASSERT_EQ(companycreate("veldrix"), 1);
     writehdr(kSettingsSize);
+  }
+  // Every file of the folder and its bytes.
+  std::map<std::string, std::string> contents() {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(tmp_.path())) {
+      std::ifstream in(e.path(), std::ios::binary);
+      out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
   }
   // Runs openbase; returns the exit status, or -1 when it returned.
   int run() {
@@ -124,7 +134,17 @@ TEST_F(StartOpen, EachDamagedOrMissingFileEndsTheRunWithItsLines) {
     plat_.setclock(1988, 1, 23, 9 * 3600);
     settingsdefaults(hdr_);
     c.prepare(*this);
+    // The files are made under the name they are opened under: the path
+    // fields are patched so that a write of the headers shows.
+    for (const char* f : {"veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"})
+      if (fs::exists(f)) {
+        std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+        io.seekp(0);
+        io.write("elsewhere/", 10);
+      }
+    const std::map<std::string, std::string> before = contents();
     EXPECT_EQ(run(), 1);
+    EXPECT_EQ(contents(), before) << "a refused start writes nothing";
     EXPECT_EQ(plat_.out(), c.out);
     EXPECT_FALSE(plat_.consoleisopen());
     EXPECT_TRUE(plat_.puts().empty());

@@ -456,10 +456,21 @@ std::vector<std::string> journalorder(const std::vector<OrderCheck::Call>& calls
     const int slot = slotof(c.name);
     bool journaled = false;
     for (const Rec& r : durable)
-      if (r.slot == slot && r.offset == c.offset &&
-          (header ? r.bytes.size() == c.bytes.size() && noflag(r.bytes) == noflag(c.bytes)
-                  : r.bytes == c.bytes))
+      if (header && r.slot == slot && r.offset == c.offset && r.bytes.size() == c.bytes.size() &&
+          noflag(r.bytes) == noflag(c.bytes))
         journaled = true;
+    // A write of blocks may carry several neighbouring records at once:
+    // it must be exactly their bytes, one after another.
+    for (uint64_t at = c.offset; !header && !journaled;) {
+      const Rec* next = nullptr;
+      for (const Rec& r : durable)
+        if (r.slot == slot && r.offset == at && at - c.offset + r.bytes.size() <= c.bytes.size() &&
+            std::equal(r.bytes.begin(), r.bytes.end(), c.bytes.begin() + long(at - c.offset)))
+          next = &r;
+      if (next == nullptr) break;
+      at += next->bytes.size();
+      journaled = at == c.offset + c.bytes.size();
+    }
     if (!journaled)
       faults.push_back(c.name + ": bytes at " + std::to_string(c.offset) +
                        " written before a journal flush committed them");
@@ -676,3 +687,48 @@ TEST_F(Durability, FlushesOfASyncWithAndWithoutTheJournal) {
 }
 
 }  // namespace
+
+// The program's pattern: a sync every 20 changes, each followed by the key
+// wait's settle (btSettleHeaders), which leaves the journal to its
+// checkpoint at the size bound; the close checkpoints.  Over 2,000 adds a
+// sync costs one flush on average, give or take the checkpoints, and the
+// journal's order holds throughout.
+TEST_F(Durability, TheProgramsSyncPatternIsAboutOneFlushPerSync) {
+  ASSERT_EQ(btClose(h), 1);
+  btUseJournal(true);
+  makecompanydb("cp");
+  std::map<std::string, std::vector<uint8_t>> heads;
+  for (const char* n : {"cp.dt", "cp.nx0", "cp.nx1", "cp.nx2"}) {
+    std::vector<uint8_t> b = filebytes(n);
+    heads[n].assign(b.begin(), b.begin() + kHeaderSize);
+  }
+  check.calls.clear();
+  h = btOpen("cp");
+  ASSERT_GT(h, 0);
+  const size_t from = check.calls.size();
+  int syncs = 0;
+  for (int i = 0; i < 2000; i++) {
+    ASSERT_EQ(btAdd(h, company("Pattern firm " + std::to_string(100000 + i * 7919 % 2000),
+                               i % 3 ? "Steel" : "Paper", std::to_string(2000 + i % 7))
+                           .data()),
+              1);
+    if (i % 20 == 19) {
+      ASSERT_EQ(btSync(h), 1);
+      ASSERT_EQ(btSettleHeaders(), 1);
+      syncs++;
+    }
+  }
+  int flushes = 0;
+  for (size_t i = from; i < check.calls.size(); i++) flushes += check.calls[i].flush;
+  EXPECT_EQ(btCheck(h), "");
+  ASSERT_EQ(btClose(h), 1);
+  h = 0;
+  int resets = 0;
+  for (const std::string& fault : journalorder(check.calls, heads, &resets)) ADD_FAILURE() << fault;
+  EXPECT_GE(resets, 2) << "the size bound checkpoints, and the close";
+  const double persync = double(flushes) / syncs;
+  std::printf("program pattern: %d flushes for %d syncs of 20 adds, %.2f per sync; %d checkpoints\n",
+              flushes, syncs, persync, resets);
+  EXPECT_LE(persync, 1.3);
+  check.expectclean("after the close");
+}

@@ -445,27 +445,34 @@ TEST_F(JournalFaults, AFailedCheckpointLosesNothing) {
 // ---------------------------------------------------------------------
 // A damaged journal tail.  Three syncs A, B and C commit; the run ends and
 // the files lose the writes of B and C (they were never flushed); then the
-// journal is damaged.  The replay keeps the commits before the damage.
+// journal is damaged.  A damaged tail (nothing whole after the damage)
+// ends the journal: the replay keeps the commits before it.  A record that
+// fails while a whole later transaction checks out is damage to an
+// acknowledged sync: the open is refused and writes nothing; the salvage
+// for recover writes every transaction that checks.
 
 struct Damage {
   const char* what;
   char kind;     // 'c' cut the journal to `at`, 'f' flip the byte at `at`, 'a' append
   char from;     // the offset is counted from the end of commit 'A', 'B' or 'C'
   long offset;   // added to it
-  char expect;   // the state the database opens with
+  char expect;   // the state the database opens with; 'X' refused
+  int salvaged;  // refused: the transactions that check
 };
 
 const Damage kDamages[] = {
-    {"none", 'n', 'C', 0, 'C'},
-    {"the last byte of the last commit cut", 'c', 'C', -1, 'B'},
-    {"the last commit cut inside its first write", 'c', 'B', 30, 'B'},
-    {"the last commit cut at its start", 'c', 'B', 0, 'B'},
-    {"the last commit cut inside its commit record", 'c', 'C', -10, 'B'},
-    {"a byte of the last commit's commit record flipped", 'f', 'C', -4, 'B'},
-    {"a byte of the last commit's last write flipped", 'f', 'C', -25, 'B'},
-    {"the kind of the last commit's first record flipped", 'f', 'B', 4, 'B'},
-    {"a byte of the middle commit flipped", 'f', 'A', 40, 'A'},
-    {"a torn record after the last commit", 'a', 'C', 0, 'C'},
+    {"none", 'n', 'C', 0, 'C', 0},
+    {"the last byte of the last commit cut", 'c', 'C', -1, 'B', 0},
+    {"the last commit cut inside its first write", 'c', 'B', 30, 'B', 0},
+    {"the last commit cut at its start", 'c', 'B', 0, 'B', 0},
+    {"the last commit cut inside its commit record", 'c', 'C', -10, 'B', 0},
+    {"a byte of the last commit's commit record flipped", 'f', 'C', -4, 'B', 0},
+    {"a byte of the last commit's last write flipped", 'f', 'C', -25, 'B', 0},
+    {"the kind of the last commit's first record flipped", 'f', 'B', 4, 'B', 0},
+    {"a torn record after the last commit", 'a', 'C', 0, 'C', 0},
+    {"a byte of the middle commit flipped", 'f', 'A', 40, 'X', 2},
+    {"the middle commit's commit record flipped", 'f', 'B', -4, 'X', 2},
+    {"a byte of the first commit flipped", 'f', 'A', -100, 'X', 2},
 };
 
 TEST_F(Journal, ADamagedTailEndsTheJournalAtTheLastWholeCommit) {
@@ -510,6 +517,23 @@ TEST_F(Journal, ADamagedTailEndsTheJournalAtTheLastWholeCommit) {
       j.insert(j.end(), torn.begin(), torn.end());
     }
     ASSERT_NO_FATAL_FAILURE(writefile("co.jn", j));
+    if (d.expect == 'X') {
+      const std::vector<uint8_t> dt = filebytes("co.dt"), nx0 = filebytes("co.nx0");
+      EXPECT_EQ(btOpen("co"), 0);
+      EXPECT_EQ(btOpenError().rfind("co.jn: damaged: the record at byte ", 0), 0u) << btOpenError();
+      EXPECT_EQ(btOpenRead("co"), 0);
+      EXPECT_EQ(btOpenError().rfind("co.jn: damaged: ", 0), 0u) << btOpenError();
+      EXPECT_EQ(filebytes("co.dt"), dt) << "a refused replay writes nothing";
+      EXPECT_EQ(filebytes("co.nx0"), nx0);
+      EXPECT_EQ(filebytes("co.jn"), j);
+      std::string why;
+      EXPECT_EQ(btSalvage("co", &why), d.salvaged) << why;
+      EXPECT_EQ(filebytes("co.jn"), j) << "the journal is left for recover to move";
+      EXPECT_EQ(btOpen("co"), 0);
+      std::remove("co.jn");
+      if (HasFailure()) return;
+      continue;
+    }
     h = btOpen("co");
     ASSERT_GT(h, 0) << btOpenError();
     EXPECT_EQ(btCheck(h), "");

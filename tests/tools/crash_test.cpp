@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <random>
@@ -39,10 +40,13 @@
 #include <thread>
 
 #include "common/tempdir.h"
+#include "csvsource.h"
+#include "importrun.h"
 #include "platform/fileio.h"
 #include "platform/scripted.h"
 #include "storage/dbtable.h"
 #include "tools/crashstream.h"
+#include "tools/importfix.h"
 
 namespace fs = std::filesystem;
 using namespace vx;
@@ -339,5 +343,110 @@ INSTANTIATE_TEST_SUITE_P(Journal, Crash, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) {
                            return p.param ? "On" : "Off";
                          });
+
+}  // namespace
+
+// Imports killed at random: a child process (forked from this one) runs
+// veldrix-admin's import of a file of 300 rows in batches of 7 and
+// reports each finished batch down a pipe; it is killed with SIGKILL at
+// a random moment, then the files are opened as the next start opens
+// them.  They must always open (the journal's commits are written into
+// them), pass the integrity check and hold exactly the file's first rows
+// as of a finished batch: at or after the last one reported, and never
+// fewer than before the kill.  The next child imports the file again
+// (the rows already in are changes that leave them as they are); once a
+// child got through, the next starts on an empty database.
+// VX_CRASH_KILLS sets the number of kills (default 30).
+namespace {
+
+constexpr long kImportRows = 300, kImportBatch = 7;
+
+class CrashImport : public ::testing::Test {
+ protected:
+  ScriptedPlatform plat;
+  TempWorkDir tmp;
+  void SetUp() override {
+    setplatform(&plat);
+    ASSERT_NO_FATAL_FAILURE(tmp.enter("vxcrashimp"));
+    ASSERT_NO_FATAL_FAILURE(installhere());
+    std::ofstream("in.csv", std::ios::binary) << importcsv(kImportRows);
+  }
+  void TearDown() override {
+    btAbandonAll();
+    tmp.leave();
+    setplatform(nullptr);
+  }
+};
+
+[[noreturn]] void importchild(int out) {
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(5);
+  writeline(out, 'r', 0);
+  admin::CsvSource src("in.csv");
+  admin::ImportOptions options;
+  options.batchrows = kImportBatch;
+  options.onbatch = [out](long rows) { writeline(out, 's', rows); };
+  const int status = admin::importrows(src, ".", options);
+  writeline(out, 'd', status);
+  _exit(0);
+}
+
+TEST_F(CrashImport, KilledImportsOpenWithWholeBatches) {
+  const long kills = envlong("VX_CRASH_KILLS", 30);
+  std::mt19937 rng(uint32_t(envlong("VX_CRASH_SEED", 0x1A9)));
+  long before = 0, killed = 0, replayed = 0, through = 0;
+  std::map<long, long> held;  // rows held -> times
+  for (long k = 0; k < kills; k++) {
+    if (before == kImportRows) {
+      for (const char* f : {"veldrix.hdr", "veldrix.dt", "veldrix.nx0", "veldrix.nx1", "veldrix.nx2"}) fs::remove(f);
+      ASSERT_NO_FATAL_FAILURE(installhere());
+      before = 0;
+    }
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::fflush(stdout);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      importchild(fds[1]);
+    }
+    ::close(fds[1]);
+    char c = 0;
+    ASSERT_EQ(::read(fds[0], &c, 1), 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 120000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    std::string said;
+    char buf[4096];
+    for (long n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+    ::close(fds[0]);
+    if (WIFSIGNALED(status)) killed++;
+    if (said.find("d ") != std::string::npos) through++;
+    long lastsync = 0;
+    for (size_t at = said.find("s "); at != std::string::npos; at = said.find("s ", at + 1))
+      lastsync = std::atol(said.c_str() + at + 2);
+    SCOPED_TRACE("kill " + std::to_string(k) + ": last batch reported " + std::to_string(lastsync));
+
+    if (btJournalHolds("veldrix")) replayed++;
+    DbHandle h = btOpen("veldrix");
+    ASSERT_GT(h, 0) << "refused after a killed import: " << btOpenError();
+    EXPECT_EQ(btCheck(h), "");
+    const long m = importprefix(contents(h));
+    EXPECT_EQ(btClose(h), 1);
+    ASSERT_GE(m, 0) << "the files hold records that are no leading rows of the file";
+    EXPECT_TRUE(m % kImportBatch == 0 || m == kImportRows) << m << " rows: not whole batches";
+    EXPECT_GE(m, lastsync) << "a finished batch was lost";
+    EXPECT_GE(m, before) << "rows of an earlier import were lost";
+    held[m]++;
+    before = m;
+  }
+  std::string seen;
+  for (const auto& [m, n] : held) seen += " " + std::to_string(n) + "x" + std::to_string(m);
+  std::printf("crash test, imports: %ld kills (%ld landed in an import, %ld imports got through), "
+              "%ld opens replayed the journal; rows held:%s\n",
+              kills, killed, through, replayed, seen.c_str());
+  EXPECT_GT(replayed, 0) << "no kill left commits in the journal";
+}
 
 }  // namespace

@@ -40,10 +40,13 @@
 #include <string>
 
 #include "common/tempdir.h"
+#include "csvsource.h"
+#include "importrun.h"
 #include "platform/fileio.h"
 #include "platform/scripted.h"
 #include "storage/dbtable.h"
 #include "tools/crashstream.h"
+#include "tools/importfix.h"
 
 namespace fs = std::filesystem;
 using namespace vx;
@@ -366,5 +369,85 @@ INSTANTIATE_TEST_SUITE_P(Journal, PowerCut, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) {
                            return p.param ? "On" : "Off";
                          });
+
+}  // namespace
+
+// Imports under power cuts: veldrix-admin's import of a file of 60 rows in
+// batches of 7 runs in-process through the cutting layer, the power going
+// at a random write (the journal, the files, their flags); what each file
+// keeps of its unsynced writes is dropped, reordered or torn as above.
+// The files must always open (the journal's commits written into them),
+// pass the integrity check and hold exactly the file's first rows as of a
+// finished batch, at or after the last batch whose sync was complete
+// before the cut.  VX_POWER_CUTS sets the number of cuts (default 30).
+namespace {
+
+constexpr long kImportRows = 60, kImportBatch = 7;
+
+class PowerCutImport : public ::testing::Test {
+ protected:
+  ScriptedPlatform plat;
+  TempWorkDir tmp;
+  void SetUp() override {
+    setplatform(&plat);
+    ASSERT_NO_FATAL_FAILURE(tmp.enter("vxpowercutimp"));
+  }
+  void TearDown() override {
+    btAbandonAll();
+    setfilesys(nullptr);
+    tmp.leave();
+    setplatform(nullptr);
+  }
+};
+
+TEST_F(PowerCutImport, AnImportCutOffOpensWithWholeBatches) {
+  const char* env = std::getenv("VX_POWER_CUTS");
+  const long cuts = std::max(1L, env != nullptr && *env ? std::atol(env) : 30L);
+  std::mt19937 rng(0x1C07);
+  PosixFileSys posix;
+  long tornwrites = 0, replayed = 0;
+  std::map<long, long> held;  // rows held -> times
+  for (long round = 0; round < cuts; round++) {
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    ASSERT_NO_FATAL_FAILURE(installhere());
+    writebytes("in.csv", importcsv(kImportRows));
+    CutFs cut(posix, 1 + long(rng() % 90));
+    setfilesys(&cut);
+    long lastsync = 0;
+    {
+      admin::CsvSource src("in.csv");
+      admin::ImportOptions options;
+      options.batchrows = kImportBatch;
+      options.onbatch = [&](long rows) {
+        if (!cut.cut()) lastsync = rows;
+      };
+      ::testing::internal::CaptureStdout();
+      ::testing::internal::CaptureStderr();
+      admin::importrows(src, ".", options);
+      ::testing::internal::GetCapturedStdout();
+      ::testing::internal::GetCapturedStderr();
+    }
+    fs::current_path(tmp.path());
+    btAbandonAll();
+    setfilesys(nullptr);
+    cut.leave(rng, &tornwrites);
+    SCOPED_TRACE("cut " + std::to_string(round) + ": last batch synced " + std::to_string(lastsync));
+    if (btJournalHolds("veldrix")) replayed++;
+    DbHandle h = btOpen("veldrix");
+    ASSERT_GT(h, 0) << "refused after a cut import: " << btOpenError();
+    EXPECT_EQ(btCheck(h), "");
+    const long m = importprefix(contents(h));
+    btClose(h);
+    ASSERT_GE(m, 0) << "the files hold records that are no leading rows of the file";
+    EXPECT_TRUE(m % kImportBatch == 0 || m == kImportRows) << m << " rows: not whole batches";
+    EXPECT_GE(m, lastsync) << "a synced batch was lost";
+    held[m]++;
+  }
+  std::string seen;
+  for (const auto& [m, n] : held) seen += " " + std::to_string(n) + "x" + std::to_string(m);
+  std::printf("power cuts, imports: %ld cuts, %ld torn writes, %ld opens replayed the journal; rows held:%s\n",
+              cuts, tornwrites, replayed, seen.c_str());
+  EXPECT_GT(replayed, 0) << "no cut left commits in the journal";
+}
 
 }  // namespace

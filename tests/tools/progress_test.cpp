@@ -66,6 +66,23 @@ TEST_F(ProgressLine, AShorterLineCoversTheLongerOneAndTheTotalMayBeUnknown) {
   EXPECT_EQ(pty_.read(34), "\r" + std::string(32, ' ') + "\r");
 }
 
+TEST_F(ProgressLine, ATextOfItsOwnIsAskedForOnlyWhenDrawn) {
+  Progress p("import", "rows", 0, pty_.slave, clock());
+  int asked = 0;
+  auto text = [&] {
+    ++asked;
+    return "12 rows read, 10 added, 1 changed, 1 skipped, 3%";
+  };
+  p.updatetext(text);
+  EXPECT_EQ(asked, 0) << "not in the first second";
+  now_ += 1.5;
+  p.updatetext(text);
+  const std::string line = "\rveldrix-admin import: 12 rows read, 10 added, 1 changed, 1 skipped, 3%";
+  EXPECT_EQ(pty_.read(line.size()), line);
+  p.updatetext(text);
+  EXPECT_EQ(asked, 1) << "nor again within a fifth of a second";
+}
+
 TEST_F(ProgressLine, APipeNeverGetsALine) {
   int p[2];
   ASSERT_EQ(pipe(p), 0);
