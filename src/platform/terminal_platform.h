@@ -56,6 +56,7 @@ class TerminalPlatform : public Platform {
   bool waitkeyfor(unsigned ticks) override;
   LocalTime now() override;
   uint16_t serialinit(int port, uint8_t params) override;
+  std::string serialerror(int port) override { return serial_.why(port); }
   uint16_t serialsend(int port, uint8_t byte) override;
   uint8_t printerinit(int port) override;
   uint8_t printersend(int port, uint8_t byte) override;
