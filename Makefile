@@ -65,10 +65,11 @@ test-unit: testbuild
 
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BENCHBUILD) -j $(JOBS) --target vxbench vxbench-interchange vxbench-terminal veldrix-admin
+	@cmake --build $(BENCHBUILD) -j $(JOBS) --target vxbench vxbench-interchange vxbench-terminal vxbench-search veldrix-admin
 	@$(BENCHBUILD)/bench/vxbench $(SCALE)
 	@$(BENCHBUILD)/bench/vxbench-interchange
 	@$(BENCHBUILD)/bench/vxbench-terminal $(SCALE)
+	@$(BENCHBUILD)/bench/vxbench-search $(SCALE)
 
 fuzz: deps
 	@cmake -S . -B $(TESTBUILD) $(TESTCONFIG) >/dev/null

@@ -30,6 +30,12 @@ int runrecover(const Args& args);
 // failed.  REQUIRES: the database is empty; today has been set.
 int demofill(DbHandle h, SettingsHeader& s);
 
+// What is wrong with the n key definitions defs of a company database: one
+// line each ("veldrix.nx1: key of ... bytes at offset ..., the company
+// record's is ..."; the number of indexes when it is not three); none when
+// they are the company record's (or the older name index, which is sound).
+std::vector<std::string> keydefproblems(int n, const KeyDef* defs);
+
 // "<file>: N bytes after the last whole block" when the database file name
 // ends with a piece of a block (a write cut short), else "".  Reads only.
 std::string tailproblem(const std::string& name);

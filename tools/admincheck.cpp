@@ -72,6 +72,25 @@ std::string tailproblem(const std::string& name) {
   return name + ": " + std::to_string(extra) + " bytes after the last whole block";
 }
 
+std::vector<std::string> keydefproblems(int n, const KeyDef* defs) {
+  std::vector<std::string> lines;
+  char buf[160];
+  if (n != kCompanyIndexes) {
+    std::snprintf(buf, sizeof buf, "veldrix: %d indexes, the company database has %d", n, kCompanyIndexes);
+    lines.push_back(buf);
+  }
+  for (int i = 0; i < n && i < kCompanyIndexes; ++i) {
+    const bool older = i == IX_NAME && defs[i].offset == companyindexold[i].offset &&
+                       defs[i].length == companyindexold[i].length;
+    if (older || (defs[i].offset == companyindex[i].offset && defs[i].length == companyindex[i].length))
+      continue;
+    std::snprintf(buf, sizeof buf, "veldrix.nx%d: key of %d bytes at offset %d, the company record's is %d at %d",
+                  i, defs[i].length, defs[i].offset, companyindex[i].length, companyindex[i].offset);
+    lines.push_back(buf);
+  }
+  return lines;
+}
+
 namespace {
 
 // Checks the company database; returns the number of problems found.
@@ -95,22 +114,14 @@ int checkdatabase() {
   }
   KeyDef defs[kMaxIndexes];
   const int n = btKeyDefs(h, defs);
-  if (n != kCompanyIndexes) {
-    std::printf("veldrix: %d indexes, the company database has %d\n", n, kCompanyIndexes);
-    ++problems;
-  }
   // The older name index is sound, only narrower: it is named, not counted.
-  const bool older = nameindexkind(h) == NAMEIX_OLDER;
-  if (older)
+  if (nameindexkind(h) == NAMEIX_OLDER)
     std::printf("veldrix.nx0: the older name index (20 bytes, no duplicates): two names alike in "
                 "their first 20 characters cannot both be kept; veldrix-admin reindex makes the "
                 "current one\n");
-  for (int i = older ? 1 : 0; i < n && i < kCompanyIndexes; ++i) {
-    if (defs[i].offset != companyindex[i].offset || defs[i].length != companyindex[i].length) {
-      std::printf("veldrix.nx%d: key of %d bytes at offset %d, the company record's is %d at %d\n",
-                  i, defs[i].length, defs[i].offset, companyindex[i].length, companyindex[i].offset);
-      ++problems;
-    }
+  for (const std::string& line : keydefproblems(n, defs)) {
+    std::printf("%s\n", line.c_str());
+    ++problems;
   }
   if (btRecLen(h) != static_cast<int>(sizeof(CompanyRecord))) {
     std::printf("veldrix.dt: records of %d bytes, a company record has %zu\n", btRecLen(h),

@@ -34,7 +34,9 @@ const std::vector<CommandSpec>& commands() {
        "    rebuild the company database in DIR from its record file after a crash\n"
        "    (files left in update or found inconsistent by check); records that\n"
        "    cannot be kept go to recovered-rejects.csv, the old files to a dated\n"
-       "    backup folder in DIR.  Sound files are left as they are.\n",
+       "    backup folder in DIR.  A settings file that cannot be read is made anew\n"
+       "    with the code and form names it still holds.  Sound files are left as\n"
+       "    they are.\n",
        {},
        {{"DIR", false}},
        runrecover},

@@ -48,15 +48,18 @@ int runexport(const Args& args) {
     for (const Column& c : columns()) names.push_back(c.name);
     ok = ok && writeall(csvrecord(names));
   }
+  std::string line;  // one record's line, its room kept from record to record
   const bool walked = eachcompany(h, [&](const CompanyRecord& rec) {
     if (!ok) return;
     if (format == 1) {
-      std::vector<std::string> fields;
+      line.clear();
       for (const Column& c : columns()) {
+        if (!line.empty() || &c != &columns().front()) line += ',';
         const std::string text = cp437toutf8(columnget(c, rec));
-        fields.push_back(raw ? text : csvguard(text));
+        line += csvfield(raw ? text : csvguard(text));
       }
-      ok = writeall(csvrecord(fields));
+      line += "\r\n";
+      ok = writeall(line);
     } else {
       ok = writeall(vcardof(rec, format));
     }

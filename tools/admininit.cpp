@@ -3,9 +3,10 @@
 // The five files the program needs are created in DIR: the company database
 // (veldrix.dt and its three indexes, made with the company record's key
 // definitions) and the settings file veldrix.hdr with the defaults of a new
-// installation.  The help file is copied in beside them.  With --demo the
-// database is filled with demonstration companies and the sample templates
-// are copied too.  Nothing that exists is ever overwritten: when any of the
+// installation.  The help file and the label and form letter templates
+// are copied in beside them: plain starting ones, or with --demo the
+// samples that go with the demonstration companies the database is then
+// filled with.  Nothing that exists is ever overwritten: when any of the
 // five files is already there, init stops before writing anything; a help
 // file or template already in DIR is kept as it is.
 //
@@ -122,8 +123,9 @@ int runinit(const Args& args) {
   const std::string here = exedir();
   const std::string help = findshipped(kHelpFile, {here, VX_DATADIR});
   std::string tmpldir;
-  if (demo) {
-    std::string first = findshipped(kTemplates[0], {subdir(here, "templates"), subdir(VX_DATADIR, "templates")});
+  {
+    const char* kind = demo ? "templates" : "templates/plain";
+    std::string first = findshipped(kTemplates[0], {subdir(here, kind), subdir(VX_DATADIR, kind)});
     if (!first.empty()) tmpldir = fs::path(first).parent_path().string();
   }
 
@@ -210,8 +212,10 @@ int runinit(const Args& args) {
                  kHelpFile);
   else
     std::printf("copied the help file %s\n", kHelpFile);
-  if (demo && tmpldir.empty())
-    std::fprintf(stderr, "veldrix-admin init: warning: sample templates not found; none copied\n");
+  if (tmpldir.empty())
+    std::fprintf(stderr,
+                 "veldrix-admin init: warning: the label and form letter templates were not found; "
+                 "none copied\n");
   return kDone;
 }
 

@@ -22,8 +22,11 @@
 //      and puts the new ones in their place (swapin, adminswap.h).
 // Step 4 is written down first (recover-work/ready names the backup folder
 // and the new files), so a recover cut off in the middle of its moves is
-// finished by the next one.  Files that are sound are not touched: a
-// second run finds them so and says so.  Nothing is written outside DIR.
+// finished by the next one.  Then a settings file the program cannot read
+// is made anew (adminsettingsmend.h), the old one kept in the backup
+// folder.  Files that are sound are not touched: a second run finds them
+// so and says so.  Nothing is written outside DIR, but for a veldrix.hdr
+// that is a symbolic link: the file it leads to is the settings file.
 //
 // Exit status 0 when the database in DIR is sound at the end, 1 when it
 // could not be rebuilt (the reason is printed, the old files as they were).
@@ -38,8 +41,10 @@
 
 #include "admin.h"
 #include "adminprogress.h"
+#include "adminsettingsmend.h"
 #include "adminswap.h"
 #include "columns.h"
+#include "company/nameindex.h"
 #include "company/record.h"
 #include "console/slots.h"
 #include "console/strutil.h"
@@ -156,7 +161,11 @@ std::string assess(int32_t* count) {
     return "the database does not open" + (opened.empty() ? std::string(" (a file is missing or damaged)") : ": " + opened);
   }
   Progress progress("recover", "steps", 0);
-  std::string found = btCheck(h, [&](uint64_t done, uint64_t total) {
+  // Definitions that are not the company record's are damage the storage
+  // check cannot see (the indexes agree with them): check reports them.
+  KeyDef defs[kMaxIndexes];
+  const std::vector<std::string> wrongkeys = keydefproblems(btKeyDefs(h, defs), defs);
+  std::string found = !wrongkeys.empty() ? wrongkeys.front() : btCheck(h, [&](uint64_t done, uint64_t total) {
     progress.settotal(total);
     progress.update(done);
   });
@@ -174,9 +183,19 @@ std::string assess(int32_t* count) {
 void olddefinitions(RecordScan* s, int* n, KeyDef* defs, bool* dups, std::vector<std::string>* notes) {
   std::vector<uint8_t> b;
   bool fromfile = rsBlock(s, 1, &b) == RsBlock::Whole && rsDescription(b.data(), s->reclen, n, defs);
-  if (!fromfile) {
+  // A description that reads but names other keys than the company
+  // record's is damaged too: rebuilt with it, the files would agree with
+  // themselves and still not be a company database.
+  const std::vector<std::string> wrong = fromfile ? keydefproblems(*n, defs) : std::vector<std::string>{};
+  if (!fromfile || !wrong.empty()) {
+    const bool older = fromfile && *n >= 1 && defs[0].offset == companyindexold[0].offset &&
+                       defs[0].length == companyindexold[0].length;
     *n = kCompanyIndexes;
-    for (int i = 0; i < kCompanyIndexes; ++i) defs[i] = KeyDef{companyindex[i].offset, companyindex[i].length};
+    for (int i = 0; i < kCompanyIndexes; ++i) {
+      const CompanyIndex& c = older && i == 0 ? companyindexold[0] : companyindex[i];
+      defs[i] = KeyDef{c.offset, c.length};
+    }
+    for (const std::string& w : wrong) notes->push_back("the description record is damaged: " + w);
     notes->push_back("the description record is damaged: the company record's three indexes are used");
   }
   for (int i = 0; i < *n; ++i) {
@@ -360,6 +379,27 @@ std::string rebuild(Rebuilt* out) {
   return why;
 }
 
+// The settings file, after the database: rebuilt when the program cannot
+// read it, the old one kept in backup (a new folder when "").  Returns
+// false when it needed mending and could not be (said on standard output).
+bool settingshere(const std::string& dir, std::string backup) {
+  const std::string fault = settingsfault();
+  if (fault.empty()) return true;
+  if (backup.empty()) backup = stampname();
+  int kept = 0;
+  const std::string why = mendsettings(backup, &kept);
+  if (!why.empty()) {
+    std::printf("veldrix.hdr: %s; it could not be rebuilt: %s\n", fault.c_str(), why.c_str());
+    return false;
+  }
+  std::printf("veldrix.hdr: %s: rebuilt with the settings of a new installation, keeping %d code and "
+              "form name%s it still held\n",
+              fault.c_str(), kept, kept == 1 ? "" : "s");
+  if (present(backup + "/veldrix.hdr"))
+    std::printf("the old veldrix.hdr is in %s/%s\n", dir.c_str(), backup.c_str());
+  return true;
+}
+
 int recoverhere(const std::string& dir) {
   if (!ownfolder(kWork)) {
     std::printf("%s: %s is not a folder; move it away and run recover again\n", dir.c_str(), kWork);
@@ -397,9 +437,10 @@ int recoverhere(const std::string& dir) {
   if (state.empty() && !damage.empty()) state = "rebuilding after the damaged journal";
   if (state.empty()) {
     if (!resumed) clearwork();
-    std::printf("%s: the company database is sound (%d companies); nothing to recover\n", dir.c_str(),
-                count);
-    return kDone;
+    const bool settingssound = settingsfault().empty();
+    std::printf("%s: the company database is sound (%d companies)%s\n", dir.c_str(), count,
+                settingssound ? "; nothing to recover" : "");
+    return settingshere(dir, resumed ? backup : "") ? kDone : kFailed;
   }
   std::printf("%s: %s\n", dir.c_str(), state.c_str());
   if (islink(kRejects)) {
@@ -441,7 +482,7 @@ int recoverhere(const std::string& dir) {
     return kFailed;
   }
   std::printf("%s: the company database is sound (%d companies)\n", dir.c_str(), count);
-  return kDone;
+  return settingshere(dir, backup) ? kDone : kFailed;
 }
 
 }  // namespace

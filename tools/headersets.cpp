@@ -7,17 +7,12 @@
 
 #include "console/strutil.h"
 #include "headersets.h"
+#include "importtext.h"
 
 namespace vx::admin {
 
 namespace {
 
-std::string trimmed(const std::string& text) {
-  size_t a = 0, b = text.size();
-  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
-  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-  return text.substr(a, b - a);
-}
 
 std::string key(const std::string& header) { return strlowered(trimmed(header)); }
 

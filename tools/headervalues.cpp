@@ -9,7 +9,8 @@ namespace vx::admin {
 
 namespace {
 
-std::string trimmed(const std::string& text) {
+// The text without blanks, tabs and line ends at either end.
+std::string clipped(const std::string& text) {
   size_t a = 0, b = text.size();
   while (a < b && (text[a] == ' ' || text[a] == '\t' || text[a] == '\r' || text[a] == '\n')) ++a;
   while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t' || text[b - 1] == '\r' || text[b - 1] == '\n')) --b;
@@ -21,7 +22,7 @@ class Row {
   Row(const std::vector<std::string>& fields, std::vector<ImportValue>* out) : fields_(fields), out_(out) {}
   // The field at i, trimmed; "" for -1 or a field the row lacks.
   std::string at(int i) const {
-    return i >= 0 && size_t(i) < fields_.size() ? trimmed(fields_[size_t(i)]) : std::string();
+    return i >= 0 && size_t(i) < fields_.size() ? clipped(fields_[size_t(i)]) : std::string();
   }
   void give(const char* column, std::string text) { out_->push_back({columnnamed(column), std::move(text)}); }
 
@@ -48,7 +49,7 @@ std::vector<std::string> split(const std::string& value) {
   size_t from = 0;
   for (;;) {
     const size_t at = value.find(" ::: ", from);
-    std::string one = trimmed(value.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    std::string one = clipped(value.substr(from, at == std::string::npos ? std::string::npos : at - from));
     if (!one.empty()) out.push_back(one);
     if (at == std::string::npos) return out;
     from = at + 5;
@@ -85,10 +86,10 @@ void address(const HeaderSet& h, Row& row) {
   std::string street = row.at(take->street), more;
   if (const size_t nl = street.find_first_of("\r\n"); nl != std::string::npos) {
     more = street.substr(nl);
-    street = trimmed(street.substr(0, nl));
+    street = clipped(street.substr(0, nl));
     for (char& c : more)
       if (c == '\r' || c == '\n') c = ' ';
-    more = trimmed(more);
+    more = clipped(more);
   }
   row.give("address1", street);
   row.give("address2", joined({row.at(take->street2), more, row.at(take->street3)}, ", "));

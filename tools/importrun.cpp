@@ -25,12 +25,6 @@ struct Tally {
   long rows = 0, added = 0, changed = 0, skipped = 0, refused = 0, noproduct = 0;
 };
 
-std::string trimmed(const std::string& text) {
-  size_t a = 0, b = text.size();
-  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
-  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-  return text.substr(a, b - a);
-}
 
 std::string plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);

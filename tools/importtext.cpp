@@ -35,6 +35,13 @@ bool plainascii(std::string_view value) {
 
 }  // namespace
 
+std::string trimmed(const std::string& text) {
+  size_t a = 0, b = text.size();
+  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
+  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+  return text.substr(a, b - a);
+}
+
 std::string importtext(std::string_view value, const std::string& what, size_t room, RowChanges* changes) {
   std::string out;
   // Most texts are plain ASCII, the same in both character sets.

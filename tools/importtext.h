@@ -8,6 +8,9 @@
 
 namespace vx::admin {
 
+// text without the blanks and tabs at either end.
+std::string trimmed(const std::string& text);
+
 // What converting the values of one row changed, for the row's messages.
 struct RowChanges {
   int controls = 0;               // control characters that became blanks

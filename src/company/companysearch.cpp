@@ -42,6 +42,42 @@ bool holds(const uint8_t* rec, size_t offset, size_t size, std::string_view need
   return foldedcontains(reinterpret_cast<const char*>(rec) + offset, size, needle);
 }
 
+// The quick test before a record's fields are looked at one by one: the
+// record must hold, somewhere, one of the byte values that fold to the
+// needle's least common letter (by how often letters come in English
+// text).  Most records of a search that finds little fail it, at the cost
+// of a memchr or two over the record.
+class Prefilter {
+ public:
+  explicit Prefilter(std::string_view needle) {
+    static constexpr std::string_view kCommonFirst = " etaoinshrdlcumwfgypbvkjxqz";
+    size_t best = 0;
+    int rank = -1;
+    for (size_t i = 0; i < needle.size(); ++i) {
+      const size_t at = kCommonFirst.find(needle[i]);
+      // Anything not in the list (digits, signs, accented letters) is rarer
+      // than every letter of it.
+      const int r = at == std::string_view::npos ? int(kCommonFirst.size()) : int(at);
+      if (r > rank) {
+        rank = r;
+        best = i;
+      }
+    }
+    const int folded = static_cast<unsigned char>(needle[best]);
+    for (int b = 0; b < 256 && n_ < 2; ++b)
+      if (foldcase(b) == folded) bytes_[n_++] = static_cast<unsigned char>(b);
+  }
+  bool maybe(const uint8_t* rec) const {
+    for (int i = 0; i < n_; ++i)
+      if (std::memchr(rec, bytes_[i], offsetof(CompanyRecord, added)) != nullptr) return true;
+    return false;
+  }
+
+ private:
+  unsigned char bytes_[2] = {};
+  int n_ = 0;
+};
+
 uint32_t load16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t load32(const uint8_t* p) { return load16(p) | load16(p + 2) << 16; }
 
@@ -95,8 +131,9 @@ int companysearch(DbHandle h, const char* text, CompanyRecord& rec, int* field) 
   if (btRecLen(h) != int(sizeof(CompanyRecord))) return -1;
   // The blocks holding the text, in ascending order.
   std::vector<RecNum> hits;
+  const Prefilter quick(needle);
   if (btScan(h, [&](RecNum r, const uint8_t* bytes) {
-        if (companymatch(bytes, needle) >= 0) hits.push_back(r);
+        if (quick.maybe(bytes) && companymatch(bytes, needle) >= 0) hits.push_back(r);
         return true;
       }) != 1)
     return -1;

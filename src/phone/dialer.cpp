@@ -28,6 +28,8 @@ namespace {
 // Characters of a dial command's name shown in a message, and of the
 // whole message (row 24 less its last column).
 constexpr int kShownCommand = 40;
+// Characters of a modem device's trouble shown on row 24.
+constexpr int kShownReason = 52;
 constexpr int kShownLine = 79;
 
 void dialsend(int port, const char* bytes) {
@@ -67,6 +69,16 @@ bool dialbycommand(const char* cmd, const char* number, int* answer) {
   return false;
 }
 
+// The modem's port could not be used: the bell, and on row 24 which port
+// and device and why, as far as the serial line can tell.
+void modemrefused(int port) {
+  std::string why = platform().serialerror(port);
+  if (why.empty()) why = "the line does not answer";
+  ttyerror();
+  ttyclreol(colour(COL_LRED));
+  ttyprintf(colour(COL_LRED), "Modem on COM%d not usable - %.*s", port + 1, kShownReason, why.c_str());
+}
+
 }  // namespace
 
 void dial(int which) {
@@ -99,7 +111,12 @@ void dial(int which) {
   const char* cmd = dialcommandname();
   const int port = cmd == nullptr ? settingsmodem() : -1;
   const bool modem = port >= 0 && port <= 3;
-  if (modem && (platform().serialinit(port, kModemParams) & kSerialTimeout) != 0) return;
+  if (modem && (platform().serialinit(port, kModemParams) & kSerialTimeout) != 0) {
+    modemrefused(port);
+    ttymove(row, col);
+    ttyrefresh();
+    return;
+  }
 
   const char* slot = which == 0 ? curcompany.phone1 : curcompany.phone2;
   const std::string number = slottext(slot, sizeof curcompany.phone1);

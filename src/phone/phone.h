@@ -43,8 +43,9 @@ constexpr int kDialMax = 22;
 // company, or when which is anything else.  Otherwise sounds the alert tone and then:
 //   incoming call: "Incoming call from <name> logged." on row 24, then
 //     logcall('i') (which times the call);
-//   a dial: with a modem port, the port is initialised first and a time-out
-//     ends the dial silently, nothing logged.  A number whose dial string
+//   a dial: with a modem port, the port is initialised first; a port that
+//     cannot be used ends the dial with the bell and "Modem on COM<n> not
+//     usable - <device>: <reason>" on row 24, nothing logged.  A number whose dial string
 //     is shorter than 8 characters is refused on row 24 ("Not a legal
 //     phone number - <number>" or "No phone 1 phone number") and nothing
 //     is logged.  Otherwise row 24 asks "Dialing - pick up phone then press

@@ -144,6 +144,13 @@ class Platform {
   // Initialises the port with the PC parameter byte; returns the status word
   // (kSerialTimeout set when the line cannot be used).
   virtual uint16_t serialinit(int port, uint8_t params) = 0;
+  // Why the last serialinit of port found the line unusable, for the
+  // operator ("/dev/ttyS0: No such file or directory"); "" when it did not
+  // fail or the backend cannot say.
+  virtual std::string serialerror(int port) {
+    (void)port;
+    return "";
+  }
   // Sends one byte; returns the status word.
   virtual uint16_t serialsend(int port, uint8_t byte) = 0;
 

@@ -64,6 +64,8 @@ class ScriptedPlatform : public Platform {
   void setshownrows(int rows) { shownrows_ = rows; }
   void setprinterstatus(int port, uint8_t status) { printerstatus_[port] = status; }
   void setserialstatus(int port, uint16_t status) { serialstatus_[port] = status; }
+  // What serialerror says for port ("" until set).
+  void setserialerror(int port, const std::string& why) { serialerror_[port] = why; }
   // The printer of port takes whole jobs (printerspools) when spools is set.
   void setprinterspools(int port, bool spools) { spools_[port] = spools; }
   // What printerclose of port returns for every job from now on ("" = it
@@ -141,6 +143,10 @@ class ScriptedPlatform : public Platform {
   void waitticks(unsigned ticks) override;
   LocalTime now() override;
   uint16_t serialinit(int port, uint8_t params) override;
+  std::string serialerror(int port) override {
+    auto it = serialerror_.find(port);
+    return it == serialerror_.end() ? "" : it->second;
+  }
   uint16_t serialsend(int port, uint8_t byte) override;
   uint8_t printerinit(int port) override;
   uint8_t printersend(int port, uint8_t byte) override;
@@ -193,6 +199,7 @@ class ScriptedPlatform : public Platform {
   std::map<std::string, std::string> env_;
   std::map<int, uint8_t> printerstatus_;
   std::map<int, uint16_t> serialstatus_;
+  std::map<int, std::string> serialerror_;
   std::map<int, std::string> serial_;
   std::map<int, std::string> printer_;
   std::map<int, size_t> jobstart_;  // where in printer_ the open job began

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace vx {
@@ -45,11 +46,13 @@ tcflag_t sizefor(int bits) {
 
 // Applies settings to the open terminal fd; false when the device is not a
 // terminal or refuses them.
-bool configure(int fd, const SerialSettings& s) {
+// Sets the line up; "" when it took the settings, else why not.
+std::string configure(int fd, const SerialSettings& s) {
   struct termios t;
-  if (tcgetattr(fd, &t) != 0) return false;
-  if (!serialapply(s, t)) return false;
-  return tcsetattr(fd, TCSANOW, &t) == 0;
+  if (tcgetattr(fd, &t) != 0) return errno == ENOTTY ? "not a serial line" : std::strerror(errno);
+  if (!serialapply(s, t)) return "the line settings are not possible";
+  if (tcsetattr(fd, TCSANOW, &t) != 0) return std::strerror(errno);
+  return "";
 }
 
 // The modem status bits of the PC serial service, where the device has
@@ -106,23 +109,36 @@ uint16_t SerialLines::init(int port, uint8_t params) {
   Line& line = lines_[port];
   const std::string path = serialdevice(port);
   if (line.fd >= 0 && line.path != path) closeline(line);
-  if (path.empty()) return kSerialTimeout;
+  if (path.empty()) {
+    line.why = "no device is named for COM" + std::to_string(port + 1);
+    return kSerialTimeout;
+  }
   const SerialSettings s = serialdecode(params);
   // A line kept open may have gone away (a USB adapter unplugged): then
   // the settings fail and one fresh open is tried.
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (line.fd < 0) {
       line.fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-      if (line.fd < 0) return kSerialTimeout;
+      if (line.fd < 0) {
+        line.why = path + ": " + std::strerror(errno);
+        return kSerialTimeout;
+      }
       line.path = path;
     }
-    if (configure(line.fd, s)) {
+    const std::string refused = configure(line.fd, s);
+    if (refused.empty()) {
       line.stuck = false;
+      line.why.clear();
       return kSerialReady | modembits(line.fd);
     }
+    line.why = path + ": " + refused;
     closeline(line);
   }
   return kSerialTimeout;
+}
+
+std::string SerialLines::why(int port) const {
+  return port >= 0 && port < kSerialPorts ? lines_[port].why : "";
 }
 
 uint16_t SerialLines::send(int port, uint8_t byte) {

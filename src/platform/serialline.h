@@ -71,6 +71,11 @@ class SerialLines {
   // closed).
   uint16_t init(int port, uint8_t params);
 
+  // Why the last init of port failed, as "<device>: <reason>" ("/dev/ttyS0:
+  // No such file or directory", "/dev/null: not a serial line"), or
+  // "no device is named for COM<n>"; "" after a good init or before any.
+  std::string why(int port) const;
+
   // Sends one byte, waiting at most wait_ms for the line to take it.
   // Returns kSerialReady when the byte was handed to the line;
   // kSerialTimeout when the line is not open (no good init), the wait ran
@@ -88,6 +93,7 @@ class SerialLines {
     int fd = -1;
     std::string path;
     bool stuck = false;
+    std::string why;  // of the last failed init
   };
   void closeline(Line& line);
 

@@ -7,29 +7,38 @@
 // library shows through this header.
 //
 // Behaviour worth knowing:
-// - consoleopen first asks a terminal smaller than 80x25 to grow (the
-//   xterm window-size request, sent only where TERM names a terminal that
-//   knows it) and waits briefly for the new size.  A terminal still too
-//   small is refused with "screen must be at least 80 by 25 (it is 80 by
-//   24): enlarge the window" (its real size) and otherwise left untouched;
-//   an unknown terminal type gives "terminal type not known", and one that
-//   cannot address the cursor "the terminal cannot address the cursor
-//   (TERM is dumb)" (TERM's value, cut to 20 characters).
+// - consoleopen first asks a terminal smaller than 80x24 to grow to 80x25
+//   (the xterm window-size request, sent only where TERM names a terminal
+//   that knows it) and waits briefly for the new size.  A terminal still
+//   too small is refused with "screen must be at least 80 by 25 (it is 80
+//   by 23): enlarge the window" (its real size) and otherwise left
+//   untouched; an unknown terminal type gives "terminal type not known",
+//   and one that cannot address the cursor "the terminal cannot address
+//   the cursor (TERM is dumb)" (TERM's value, cut to 20 characters).
+// - A terminal of exactly 24 rows shows rows 1-24 of the screen and leaves
+//   the status line out (shownrows gives 24); grown to 25 rows it shows it
+//   again at the repaint.
+// - Output: only cells that changed are sent, the terminal's cursor and
+//   attribute kept between writes, so a typed character costs its own
+//   bytes.  Under a UTF-8 locale (and TERM not of the VT family) every
+//   byte shows as its code page 437 character and putforeign's characters
+//   as themselves; otherwise text shows as ASCII look-alikes (e acute as
+//   e) and box characters come from the terminal's line-drawing set.
 // - The video mode is 3 on a terminal with colours, 7 without (3 until the
 //   console is first opened); setvideomode is remembered, and mode 7 shows
 //   attributes as on a monochrome adapter.
 // - Keys: F1-F10, the cursor block, Ctrl-Left/Right/End, Tab, Esc, Enter
 //   (13), Ctrl-J (10), Backspace (^H and DEL both 8); Ctrl-C, Ctrl-Z and
-//   Ctrl-\ are keys while break checking is off (the default).  An Esc
-//   followed at once by a character (Alt-letter), characters outside 7-bit
-//   ASCII and keys the PC has no code for are dropped.  Input is read byte
-//   by byte: each byte from 0x80 up (of a UTF-8 character or not UTF-8 at
-//   all) is dropped alone, and the keys before and after it arrive.  The common xterm
-//   and VT220 sequences of these keys work whatever TERM says, unless the
-//   description gives them another meaning.
+//   Ctrl-\ are keys while break checking is off (the default).  A typed
+//   UTF-8 character that code page 437 holds arrives as its byte; one it
+//   lacks as RawKey::foreign.  An Esc followed at once by a character
+//   (Alt-letter), keys the PC has no code for and bytes that are no UTF-8
+//   are dropped, each alone, and the keys before and after them arrive.
+//   The common xterm and VT220 sequences of these keys work whatever TERM
+//   says, unless the description gives them another meaning.
 // - A resize repaints the whole screen from the backend's copy of the cells,
 //   and so does repaintall (the console's Ctrl-Z).  While the terminal is
-//   below 80x25 a one-line notice stands in for the screen; drawing goes
+//   below 80x24 a one-line notice stands in for the screen; drawing goes
 //   on unseen, and keys are held back, unread by the program, until it is
 //   big enough again and repainted.
 // - tone: divisors 18000 (error bell) and 8000 (alert) ring the terminal

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace vx {
 
@@ -89,6 +90,25 @@ constexpr char cp437acs(uint8_t b) {
     case 0xFA: return '~';  // middle dot
     case 0xFE: return '0';  // small square
     default: return 0;
+  }
+}
+
+// Appends the UTF-8 bytes of c (at most 0x10FFFF) to out.
+inline void pututf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
 

@@ -11,7 +11,7 @@
 // foreign key, for the console to refuse with a word; bytes that are no
 // UTF-8 are dropped, each alone.
 //
-// A change of size repaints; below 80x25 a notice stands in for the screen
+// A change of size repaints; below 80x24 a notice stands in for the screen
 // and keys are held back until the terminal is big enough again.
 //
 // Waiting is done in slices of kSliceMs so that a SIGHUP or SIGTERM noted by

@@ -30,6 +30,9 @@ namespace {
 // A run of unchanged cells up to this long between two changes on one row
 // is written again rather than jumped over (a move costs 3 to 8 bytes).
 constexpr int kRewriteMax = 4;
+// A run of blanks at least this long is erased in one (on a terminal that
+// erases in the current background) rather than written blank by blank.
+constexpr int kEraseMin = 12;
 
 // The output buffer tputs appends to (one at a time: the process has one
 // terminal).
@@ -42,24 +45,6 @@ int sinkchar(int c) {
 const char* cap(const char* name) {
   const char* s = tigetstr(const_cast<char*>(name));
   return s == nullptr || s == reinterpret_cast<char*>(-1) || s[0] == '\0' ? nullptr : s;
-}
-
-void pututf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // The screen width a character takes on the terminal: 1 or 2, or 0 for
@@ -90,6 +75,8 @@ void TerminalPlatform::loadcaps() {
   caps_.clear = cap("clear");
   caps_.smam = cap("smam");
   caps_.rmam = cap("rmam");
+  caps_.ech = cap("ech");
+  caps_.bce = tigetflag(const_cast<char*>("bce")) > 0;
   caps_.am = tigetflag(const_cast<char*>("am")) > 0;
   caps_.xenl = tigetflag(const_cast<char*>("xenl")) > 0;
 }
@@ -126,19 +113,25 @@ void TerminalPlatform::outmove(int row, int col) {
     if (caps_.hpa != nullptr) tputs(tiparm(caps_.hpa, col), 1, sinkchar), take();
     if (col == 0 && caps_.cr != nullptr) tputs(caps_.cr, 1, sinkchar), take();
     if (gap > 0 && gap <= kRewriteMax && static_cast<int>(best.size()) > gap) {
-      // Written again only where that changes nothing: plain characters
-      // already shown in the attribute now in force.
-      bool plain = true;
+      // The cells in between written as they are meant to be (which is
+      // harmless whether they changed or not): plain characters in the
+      // attribute now in force.
+      bool plain = styleknown_ && !acson_;
       for (int c = termcol_; c < col && plain; ++c) {
         const int i = row * kScreenCols + c;
         const uint8_t ch = cells_[i] & 0xFF;
-        plain = !dirty_.test(i) && foreign_[i] == 0 && !wide_.test(i) && ch >= 0x20 && ch < 0x7F &&
-                styleknown_ && !acson_ &&
+        plain = foreign_[i] == 0 && !wide_.test(i) && ch >= 0x20 && ch < 0x7F &&
                 blinkstandin(attrstyle(static_cast<uint8_t>(cells_[i] >> 8), colours_), canblink_) == termstyle_;
       }
       if (plain) {
         best.clear();
-        for (int c = termcol_; c < col; ++c) best += static_cast<char>(cells_[row * kScreenCols + c] & 0xFF);
+        for (int c = termcol_; c < col; ++c) {
+          const int i = row * kScreenCols + c;
+          best += static_cast<char>(cells_[i] & 0xFF);
+          shown_[i] = cells_[i];
+          known_.set(i);
+          dirty_.reset(i);
+        }
       }
     }
   }
@@ -169,9 +162,17 @@ void TerminalPlatform::outstyle(uint8_t attr) {
   termstyle_ = want;
 }
 
+// True when the terminal shows cell i as it is meant to be already.  (A
+// blank in another foreground colour would look the same, but is sent:
+// the terminal's own idea of its cells stays exact.)
+bool TerminalPlatform::looksshown(int i) const {
+  return known_.test(i) && foreign_[i] == 0 && !wide_.test(i) && cells_[i] == shown_[i];
+}
+
 void TerminalPlatform::outcell(int row, int col) {
   const int i = row * kScreenCols + col;
   dirty_.reset(i);
+  if (looksshown(i)) return;
   const uint8_t ch = cells_[i] & 0xFF;
   // What the cell shows: a character and its width, or an alternate-set
   // letter.
@@ -214,15 +215,46 @@ void TerminalPlatform::outcell(int row, int col) {
   }
   if (corner) outcap(caps_.smam);
 
+  shown_[i] = cells_[i];
+  known_.set(i, foreign_[i] == 0);
   // A double-width character shown before covered this cell and the next:
   // the next one shows again.
   if (wide_.test(i) && width != 2 && col + 1 < kScreenCols) dirty_.set(i + 1);
   wide_.set(i, width == 2);
-  if (width == 2) dirty_.reset(i + 1);
+  if (width == 2) {
+    dirty_.reset(i + 1);
+    known_.reset(i + 1);
+  }
 
   termcol_ = col + width;
   // At the right edge the cursor's place depends on the terminal's wrap.
   if (termcol_ >= COLS || corner) termrow_ = termcol_ = -1;
+}
+
+int TerminalPlatform::blankrun(int row, int col) const {
+  const int first = row * kScreenCols + col;
+  if (col > 0 && wide_.test(first - 1)) return 0;
+  int n = 0;
+  for (int c = col; c < kScreenCols; ++c, ++n) {
+    const int i = row * kScreenCols + c;
+    const uint8_t ch = cells_[i] & 0xFF;
+    if (!dirty_.test(i) || foreign_[i] != 0 || wide_.test(i) || (ch != ' ' && ch != 0) ||
+        (cells_[i] >> 8) != (cells_[first] >> 8))
+      break;
+  }
+  return n;
+}
+
+void TerminalPlatform::outerase(int row, int col, int n) {
+  outmove(row, col);
+  outstyle(static_cast<uint8_t>(cells_[row * kScreenCols + col] >> 8));
+  outcap(tiparm(caps_.ech, n));
+  for (int c = col; c < col + n; ++c) {
+    const int i = row * kScreenCols + c;
+    dirty_.reset(i);
+    shown_[i] = cells_[i];
+    known_.set(i);
+  }
 }
 
 void TerminalPlatform::outclear() {
@@ -235,12 +267,22 @@ void TerminalPlatform::outclear() {
   termrow_ = termcol_ = -1;
   dirty_.set();
   wide_.reset();
+  known_.reset();
 }
 
 void TerminalPlatform::outpresent() {
+  const bool erase = caps_.ech != nullptr && caps_.bce;
   for (int r = 0; r < shownrows_; ++r) {
-    for (int c = 0; c < kScreenCols; ++c)
-      if (dirty_.test(r * kScreenCols + c)) outcell(r, c);
+    for (int c = 0; c < kScreenCols; ++c) {
+      if (!dirty_.test(r * kScreenCols + c)) continue;
+      const int n = erase ? blankrun(r, c) : 0;
+      if (n >= kEraseMin) {
+        outerase(r, c, n);
+        c += n - 1;
+      } else {
+        outcell(r, c);
+      }
+    }
   }
   // The cursor shows where the console put it; on the left-out status line
   // it stays at the end of what was drawn.

@@ -56,6 +56,7 @@ class TerminalPlatform : public Platform {
   bool waitkeyfor(unsigned ticks) override;
   LocalTime now() override;
   uint16_t serialinit(int port, uint8_t params) override;
+  std::string serialerror(int port) override { return serial_.why(port); }
   uint16_t serialsend(int port, uint8_t byte) override;
   uint8_t printerinit(int port) override;
   uint8_t printersend(int port, uint8_t byte) override;
@@ -109,6 +110,11 @@ class TerminalPlatform : public Platform {
   // (before the library ends).
   void outfinish();
   void outcell(int row, int col);
+  bool looksshown(int i) const;
+  // The number of dirty blanks of one attribute from (row, col) on.
+  int blankrun(int row, int col) const;
+  // Erases n cells from (row, col) in one, the cursor left there.
+  void outerase(int row, int col, int n);
   void outmove(int row, int col);
   void outstyle(uint8_t attr);
   void outacs(bool on);
@@ -143,6 +149,9 @@ class TerminalPlatform : public Platform {
   // What the terminal is known to show and where its cursor and attribute
   // stand, so that only changes are sent (terminal_output.cpp).
   std::bitset<kScreenRows * kScreenCols> dirty_;  // cells to send
+  // The cell the terminal shows, where known (not since a clear).
+  std::array<uint16_t, kScreenRows * kScreenCols> shown_{};
+  std::bitset<kScreenRows * kScreenCols> known_;
   std::bitset<kScreenRows * kScreenCols> wide_;   // a double-width character starts here
   std::string out_;  // bytes gathered for the next write
   int termrow_ = -1, termcol_ = -1;  // the terminal's cursor; -1 unknown
@@ -154,8 +163,8 @@ class TerminalPlatform : public Platform {
     const char *cup = nullptr, *hpa = nullptr, *cuf = nullptr, *cuf1 = nullptr, *cr = nullptr;
     const char *sgr0 = nullptr, *bold = nullptr, *blink = nullptr, *smul = nullptr, *rev = nullptr;
     const char *setaf = nullptr, *setab = nullptr, *smacs = nullptr, *rmacs = nullptr;
-    const char *clear = nullptr, *smam = nullptr, *rmam = nullptr;
-    bool am = false, xenl = false;
+    const char *clear = nullptr, *smam = nullptr, *rmam = nullptr, *ech = nullptr;
+    bool am = false, xenl = false, bce = false;
   } caps_;
 
   bool hascolours_ = false;  // the terminal can show 8 colours or more
@@ -168,7 +177,7 @@ class TerminalPlatform : public Platform {
   bool unicode_ = false;
 
   bool breakcheck_ = false;  // Ctrl-C etc. as signals (true) or keys
-  // The terminal is smaller than 80x25: the notice is shown, cells are only
+  // The terminal is smaller than 80x24: the notice is shown, cells are only
   // kept, and keys read are held in ready_ until it is big enough again.
   bool small_ = false;
   bool ending_ = false;      // endsession is running

@@ -3,6 +3,7 @@
 // on standard output followed by exit status 1.
 #include "shell/startopen.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -37,15 +38,24 @@ void openbase(const char* base) {
   const std::string path = b + ".hdr";
   // One copy of the program per folder: a second would overwrite what the
   // first one writes.  The locks are held until the exit.
-  if (!dbLock(base, true)) fatal("veldrix is already running in this folder\n");
+  if (!dbLock(base, true)) {
+    if (dbLockHolder(".") == DbHolder::AdminTool)
+      fatal("veldrix-admin is working on the files in this folder: start veldrix again when it has "
+            "finished\n");
+    fatal("veldrix is already running in this folder\n");
+  }
   if (!settingsopen(path.c_str())) {
+    const bool missing = errnum == ENOENT;
     fatal("can't open " + path + "\n" + path + ": " + std::strerror(errnum) + "\n" +
           "VELDRIX expects to see the following files:\n" +
           "    " + b + ".hdr\n" +
           "    " + b + ".dt\n" +
           "    " + b + ".nx0\n" +
           "    " + b + ".nx1\n" +
-          "    " + b + ".nx2\n\n");
+          "    " + b + ".nx2\n\n" +
+          (missing ? "\"veldrix-admin init\" makes them in this folder (--demo with demonstration "
+                     "companies)\n"
+                   : ""));
   }
   if (!settingsread()) fatal("can't read " + path + " - file corrupted, use backup data\n");
   if (settings.version != kSettingsVersion) fatal("wrong data file version - use convert pgm\n");

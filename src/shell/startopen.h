@@ -21,8 +21,12 @@ namespace vx {
 // anything has been drawn:
 //   another copy holds the files: "veldrix is already running in this
 //                              folder"
+//   veldrix-admin holds them:  "veldrix-admin is working on the files in
+//                              this folder: start veldrix again when it has
+//                              finished"
 //   settings file not opened:  "can't open <base>.hdr" and the list of the
-//                              five expected files
+//                              five expected files; when it is not there,
+//                              a line naming veldrix-admin init
 //   fewer than 560 bytes:      "can't read <base>.hdr - file corrupted, use
 //                              backup data"
 //   version not 4363:          "wrong data file version - use convert pgm"

@@ -55,6 +55,14 @@ int dbLock(const char* base, bool exclusive) {
   return 1;
 }
 
+DbHolder dbLockHolder(const char* dir) {
+  const int fd = filesys().openread(dir);
+  if (fd < 0) return DbHolder::Program;
+  const bool busy = filesys().lock(fd, true) < 0 && errnum == EWOULDBLOCK;
+  filesys().close(fd);
+  return busy ? DbHolder::AdminTool : DbHolder::Program;
+}
+
 void dbUnlock() {
   for (int& fd : held) {
     if (fd >= 0) filesys().close(fd);

@@ -23,6 +23,15 @@ int dbLock(const char* base, bool exclusive);
 // Gives up the locks of dbLock.  Safe when none are held.
 void dbUnlock();
 
+// Who holds the files when dbLock was refused.  veldrix-admin, besides the
+// files, locks the installation folder itself while a command of it works
+// (the program never does); so a folder that cannot be locked at once
+// means the tool holds the files, else another copy of the program does.
+// dir is the installation folder ("." for the current one).  Takes nothing
+// that lasts: the probe's lock is given up at once.
+enum class DbHolder { Program, AdminTool };
+DbHolder dbLockHolder(const char* dir);
+
 // Moving a lock to a file that replaces a locked one by a rename (the
 // settings save): the lock is held on the open file, not on its name, so
 // the file coming in must be locked before the rename and the old one let

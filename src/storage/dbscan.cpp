@@ -13,9 +13,10 @@ namespace vx {
 namespace {
 
 // Bytes read from the record file at a time: large enough that the reads
-// cost little beside the search itself, small enough to stay in the
-// processor's outer cache.
-constexpr size_t kScanBytes = size_t(2) << 20;
+// cost little beside the search itself (about 250 company records), small
+// enough that what was read is still in the processor's cache when it is
+// looked at (larger runs measured slower).
+constexpr size_t kScanBytes = size_t(512) << 10;
 
 }  // namespace
 

@@ -33,10 +33,7 @@ printf 'name,product,city\r\nB\303\244ckerei M\303\274\303\237ig,Brot,K\303\266l
 # Starts the program with the environment $1 (an env command) and goes to
 # the company pages, which show the first company by name.
 tocompanies() {
-  launch "$work/db" 80 25 "$1"
-  waitfor "VELDRIX Version 1.0 - 23 Jan 88" 40
-  key Space
-  waitfor "MAIN MENU"
+  start "$work/db" 80 25 "$1"
   answer 1
   waitfor "Key (Add"
 }
@@ -111,10 +108,7 @@ rowdiffers() { [ "$(row "$1")" != "$(echo "$2" | tail -n 1)" ]; }
 pagethrough "Bäckerei Müßig" "Café Crème" "Müller & Söhne GmbH" "Ça Va Bistro"
 key Escape
 waitfor "MAIN MENU"
-key Escape
-waitfor "Exit the Main Menu now?"
-answer y
-waitfor "exit status 0" 10
+quitprogram
 
 # On disk: the code page 437 bytes of each name.
 for bytes in 'M\201ller & S\224hne GmbH' 'Caf\202 Cr\212me' '\200a Va Bistro' 'B\204ckerei M\201\341ig'; do
@@ -137,9 +131,6 @@ for env in "env LC_ALL=C TERM=tmux-256color" "env TERM=vt100"; do
   nolinesintext || fail "$env: a line character in text"
   key Escape
   waitfor "MAIN MENU"
-  key Escape
-  waitfor "Exit the Main Menu now?"
-  answer y
-  waitfor "exit status 0" 10
+  quitprogram
 done
 echo "ok"

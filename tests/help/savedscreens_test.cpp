@@ -98,5 +98,36 @@ TEST_F(SavedTest, PrintingToACaptureFileReproducesTheText) {
   EXPECT_EQ(slurp(vx::kSavedName), text) << "printing changes nothing";
 }
 
+// Printed to a spooler the saved screens are one job, handed over before
+// "Finished." is said, and a job the spooler refused is said then.
+TEST_F(SavedTest, PrintingToASpoolerIsOneJobSaidBeforeTheEnd) {
+  vx::emitseteol("\n");
+  pattern();
+  vx::ttysavescreen();
+  const std::string text = slurp(vx::kSavedName);
+  p.setprinterspools(0, true);
+  for (const char* reason : {"", "lp: Error - no default destination available"}) {
+    SCOPED_TRACE(reason);
+    shots.clear();
+    p.setprinterjobresult(0, reason);
+    replies = {{"p\r"}, {" "}};
+    runscript([] { vx::savedprint(vx::colour(vx::COL_CYAN)); });
+    ASSERT_GE(shots.size(), 2u);
+    const Shot& end = shots.back();
+    EXPECT_EQ(trimright(end.text(23)).rfind("Finished.  Press any key - ", 0), 0u);
+    EXPECT_EQ(trimright(end.text(24)), reason[0] == 0 ? "" : std::string("printer error - ") + reason);
+  }
+  ASSERT_EQ(p.printerjobs(0).size(), 2u);
+  // The screens' lines without their trailing blanks, pages ended by form
+  // feeds instead of padding.
+  const std::string job = p.printerjobs(0)[0];
+  EXPECT_EQ(job.find("  \n"), std::string::npos);
+  EXPECT_NE(job.find('\f'), std::string::npos);
+  std::string lines = job;
+  for (size_t at; (at = lines.find('\f')) != std::string::npos;) lines.erase(at, 1);
+  EXPECT_NE(text.find(lines.substr(0, 40)), std::string::npos);
+  EXPECT_EQ(p.printerjobs(0)[1], job);
+}
+
 }  // namespace
 }  // namespace vxtest

@@ -15,7 +15,12 @@
 #   4. processes: only src/platform starts programs (fork, vfork, the exec
 #      family, posix_spawn, system, popen); nothing else in src/ nor in
 #      tools/ calls them (the platform's command routine resets signals,
-#      redirects the standard streams and bounds the wait).
+#      redirects the standard streams and bounds the wait);
+#   5. files: outside src/platform no file is opened raw (open, openat,
+#      creat, fopen) and no std::filesystem call changes the file system
+#      (create_*, copy*, remove*, rename, resize_file, permissions): every
+#      file operation goes through the one file interface, so the fault
+#      layer of the tests reaches it.
 # A quoted include without a directory names a file beside the includer.
 # Every breach is printed as "file:line: what"; the exit status is 1 when
 # there was any, else 0.  Uses only POSIX sh, find, awk, sort and tsort.
@@ -108,7 +113,8 @@ END { exit bad }
 status=$?
 [ $status -gt 1 ] && exit 2
 
-# Rule 4.  Comments are left out before the calls are looked for.
+# Rules 4 and 5.  Comments are left out before the calls are looked for,
+# and for rule 5 the string literals too.
 awk '
 FNR == 1 { incomment = 0 }
 {
@@ -129,6 +135,20 @@ FNR == 1 { incomment = 0 }
     sub(/^[^A-Za-z_]*/, "", call)
     sub(/[ \t]*\($/, "", call)
     printf "%s:%d: %s outside src/platform: run commands through the platform\n", FILENAME, FNR, call
+    bad = 1
+  }
+  code = line
+  gsub(/"([^"\\]|\\.)*"/, "\"\"", code)
+  # The POSIX open: the global one, or one given O_ flags (a method of
+  # our own called open is no breach), and fopen, creat.
+  if (match(code, /(^|[^A-Za-z0-9_:])::(open|openat)[ \t]*\(/) ||
+      match(code, /(^|[^A-Za-z0-9_.>:])(open|openat)[ \t]*\([^;]*O_(RDONLY|WRONLY|RDWR)/) ||
+      match(code, /(^|[^A-Za-z0-9_.>:])(std::|::)?(fopen|creat)[ \t]*\(/)) {
+    printf "%s:%d: a raw file open outside src/platform: %s\n", FILENAME, FNR, substr(code, RSTART, RLENGTH)
+    bad = 1
+  }
+  if (match(code, /(std::filesystem|fs)::(create_directory|create_directories|create_hard_link|create_symlink|create_directory_symlink|copy|copy_file|copy_symlink|remove|remove_all|rename|resize_file|permissions)[ \t]*\(/)) {
+    printf "%s:%d: a file system change outside the file interface: %s\n", FILENAME, FNR, substr(code, RSTART, RLENGTH)
     bad = 1
   }
 }

@@ -3,7 +3,8 @@
 # that keeps the rules passes; each kind of breach (a reach up the layers,
 # a wrong arrow inside the screens layer, main.cpp reaching past the shell,
 # a tool reaching the screens, curses outside the terminal backend, a cycle,
-# a module not in the table) fails and names the file and line.
+# a module not in the table, a raw open or a std::filesystem change outside
+# the platform) fails and names the file and line.
 
 here=$(cd "$(dirname "$0")" && pwd)
 check="$here/checkincludes.sh"
@@ -118,6 +119,30 @@ expect cycle 1 "src/console/screen.h"
 base stranger
 put stranger src/widgets/knob.h '#pragma once'
 expect stranger 1 "module widgets is not in the layer table"
+
+# Files: the platform may open and change them; others go through it.
+base files
+put files src/platform/fileio_posix.cpp '  fd = ::open(path, flags);' '  fs::remove_all(p);'
+put files src/console/saved.cpp '  int fd = filesys().open("x", true);' '  p->open(q);' \
+  '  msg("cannot open (the file)");' '  // open(path, O_RDONLY) is for the platform' '  bool reopen(int x);' \
+  '  std::string open(const std::string& path);' 'std::string CsvReader::open(const std::string& p) {'
+put files tools/list.cpp '  for (auto& e : fs::directory_iterator(d)) {}' '  auto s = fs::status(p);'
+expect files 0 "rules hold"
+for c in "src/pages/letters.cpp:  int fd = open(name, O_RDONLY);:a raw file open" \
+         "src/help/helpfile.cpp:  FILE* f = std::fopen(name, \"r\");:a raw file open" \
+         "tools/adminx.cpp:  if (::open(p, 0) < 0) return;:a raw file open" \
+         "tools/adminy.cpp:  fs::rename(a, b, ec);:a file system change" \
+         "src/shell/start.cpp:  std::filesystem::remove_all(dir);:a file system change" \
+         "tools/adminz.cpp:  fs::create_hard_link(a, b);:a file system change"; do
+  file=${c%%:*}
+  rest=${c#*:}
+  line=${rest%:*}
+  what=${rest##*:}
+  t=files_$(basename "$file" .cpp)
+  base "$t"
+  put "$t" "$file" '#include "admin.h"' "$line"
+  expect "$t" 1 "$file:2: $what"
+done
 
 base norepo
 rm -rf "$tmp/norepo/src"

@@ -42,6 +42,7 @@ class PtyPlatform : public vx::ScriptedPlatform {
   vx::SerialLines lines{200};
   uint16_t serialinit(int port, uint8_t params) override { return lines.init(port, params); }
   uint16_t serialsend(int port, uint8_t byte) override { return lines.send(port, byte); }
+  std::string serialerror(int port) override { return lines.why(port); }
 };
 
 class DialPtyTest : public ::testing::Test {
@@ -116,15 +117,17 @@ TEST_F(DialPtyTest, PulseDialOfTheSecondNumber) {
   EXPECT_EQ(stored().status, 'n');
 }
 
-TEST_F(DialPtyTest, DeviceThatDoesNotExistEndsTheDialSilently) {
-  com1.set((dir.path() / "no-such-tty").c_str());
+TEST_F(DialPtyTest, DeviceThatDoesNotExistEndsTheDialSayingWhy) {
+  const std::string device = (dir.path() / "no-such-tty").string();
+  com1.set(device.c_str());
   vx::ttymove(24, 1);
   vx::ttyputs(vx::colour(vx::COL_CYAN), "as it was");
   vx::ttymove(22, 5);
   p.type("b");
   vx::dial(0);
   EXPECT_EQ(p.pendingkeys(), 1u);  // no answer was asked for
-  EXPECT_EQ(vxtest::trimright(vxtest::imagerow(24)), "as it was");
+  EXPECT_EQ(vxtest::trimright(vxtest::imagerow(24)),
+            "Modem on COM1 not usable - " + (device + ": No such file or directory").substr(0, 52));
   EXPECT_EQ(vx::ttyrow(), 22);
   EXPECT_EQ(vx::ttycol(), 5);
   EXPECT_EQ(+stored().when, 0u);  // nothing logged

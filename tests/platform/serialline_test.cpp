@@ -158,14 +158,28 @@ TEST_F(SerialLine, ALineThatCannotBeUsedTimesOut) {
   std::fclose(f);
   const std::string plain = (tmp.path() / "plain").string();
   vx::SerialLines lines;
-  // A missing device, a file that is not a terminal, an empty name.
-  for (const char* name : {"/dev/no-such-serial-line", plain.c_str(), ""}) {
-    com1.set(name);
-    EXPECT_EQ(lines.init(0, 0x43), vx::kSerialTimeout) << name;
-    EXPECT_EQ(lines.send(0, 'A'), vx::kSerialTimeout) << name;
+  // A missing device, a file that is not a terminal, an empty name: each
+  // with the reason the operator is told.
+  const struct {
+    std::string name, why;
+  } cases[] = {
+      {"/dev/no-such-serial-line", "/dev/no-such-serial-line: No such file or directory"},
+      {plain, plain + ": not a serial line"},
+      {"", "no device is named for COM1"},
+  };
+  for (const auto& c : cases) {
+    com1.set(c.name.c_str());
+    EXPECT_EQ(lines.init(0, 0x43), vx::kSerialTimeout) << c.name;
+    EXPECT_EQ(lines.why(0), c.why);
+    EXPECT_EQ(lines.send(0, 'A'), vx::kSerialTimeout) << c.name;
   }
   EXPECT_EQ(lines.init(4, 0x43), vx::kSerialTimeout);
   EXPECT_EQ(lines.send(-1, 'A'), vx::kSerialTimeout);
+  EXPECT_EQ(lines.why(4), "");
+  // A good init forgets the reason.
+  com1.set(pty.name.c_str());
+  EXPECT_EQ(lines.init(0, 0x43) & vx::kSerialTimeout, 0);
+  EXPECT_EQ(lines.why(0), "");
   tmp.leave();
 }
 

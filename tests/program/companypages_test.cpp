@@ -14,6 +14,7 @@
 #include "shell/shell.h"
 #include "shell/startopen.h"
 #include "company/companydb.h"
+#include "company/nameindex.h"
 #include "common/faultfs.h"
 #include "platform/fileio.h"
 #include "storage/blockfile.h"
@@ -548,6 +549,31 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"InProductOrder", {"i\r", "p\r", "fl\r"}, "INDEX: (product) - Flour (Baker Supply)"},
         FindCase{"InSicOrder", {"i\r", "s\r", "60\r"}, "INDEX: (SIC) - 8734 (Cobalt Labs)"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Names that agree in their first 17 characters (the name key): the find
+// by a longer text (the prompt takes 19 characters) shows the first whole
+// name at or after it, and the walk follows the whole names, whichever was
+// added first.
+TEST_F(PagesTest, NamesAlikeInTheirKeyAreFoundAndWalkedByTheWholeName) {
+  vx::nameorderon();
+  installwith({vxtest::company("Johnson Brothers Sugar Co", "Sugar", "2062"),
+               vxtest::company("Johnson Brothers Steel Inc", "Steel", "3312"),
+               vxtest::company("Johnson Brothers Stamping", "Stampings", "3469"), baker()});
+  keys({kPastIntro, kPages, "johnson brothers stamping\r"});
+  then({{kDown}});
+  then({{kDown}});
+  then({{kDown}});
+  then({"johnson brothers su\r"});
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots.size(), 4u);
+  EXPECT_EQ(shots[0].trimmed(24), "FOUND");
+  EXPECT_EQ(shots[0].trimmed(3), "INDEX: (name) - Johnson Brothers Stamping");
+  EXPECT_EQ(shots[1].trimmed(3), "INDEX: (name) - Johnson Brothers Steel Inc");
+  EXPECT_EQ(shots[2].trimmed(3), "INDEX: (name) - Johnson Brothers Sugar Co");
+  EXPECT_EQ(shots[3].trimmed(3), "INDEX: (name) - Baker Supply") << "Down wraps round";
+  EXPECT_EQ(trimmed(24), "FOUND");
+  EXPECT_EQ(trimmed(3), "INDEX: (name) - Johnson Brothers Sugar Co");
+}
 
 // --- index change --------------------------------------------------------
 

@@ -137,16 +137,26 @@ TEST_F(PhoneTest, ShortNumbersAreRefusedAndSevenDigitsDial) {
   EXPECT_EQ(+r.calls[1].when, 0u);
 }
 
-TEST_F(PhoneTest, ModemThatTimesOutEndsTheDialSilently) {
+// A modem port that cannot be used: the bell and which device and why,
+// nothing sent and nothing logged.
+TEST_F(PhoneTest, ModemThatCannotBeUsedSaysWhichDeviceAndWhy) {
   installwith({firm("Acme Tools", "555-1234")}, modem());
   p.setserialstatus(0, vx::kSerialTimeout);
   keys({kPastIntro, kPages});
-  std::string row24;
-  then({kF3}, [&] { row24 = trimmed(24); });
+  int before = 0;
+  then({kF3}, [&] {
+    before = bells();
+    p.setserialerror(0, "/dev/ttyS0: No such file or directory");
+  });
+  then({kF4}, [&] { p.setserialerror(0, ""); });
   then({kEsc});
   EXPECT_FALSE(run());
-  ASSERT_EQ(shots.size(), 2u);
-  EXPECT_EQ(shots[1].trimmed(24), row24);  // nothing said
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[1].trimmed(24), "Modem on COM1 not usable - /dev/ttyS0: No such file or directory");
+  EXPECT_EQ(shots[1].attr(24, 1), vx::colour(vx::COL_LRED));
+  EXPECT_EQ(shots[1].currow, 22) << "back in the prompt";
+  EXPECT_EQ(shots[2].trimmed(24), "Modem on COM1 not usable - the line does not answer");
+  EXPECT_EQ(bells(), before + 2);
   EXPECT_EQ(serial(), "");
   EXPECT_EQ(+ondisk("Acme Tools").calls[0].when, 0u);
 }

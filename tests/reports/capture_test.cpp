@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/faultfs.h"
+#include "console/utf8.h"
 #include "reports/reportfixture.h"
 
 namespace vxtest {
@@ -112,6 +113,32 @@ TEST_F(CaptureTest, TextIsUtf8AndAUtf8FileCanBeChosenAgain) {
   const std::string line = "Caf\xC3\xA9 Cr\xC3\xA8me \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 M\xC3\xBCller\r\n";
   const std::string page = line + "\r\n\r\n\r\n\r\n";
   EXPECT_EQ(readfile("accents.txt"), page + page);
+}
+
+// The company list of companies with accented names: the capture file is
+// UTF-8 with the names as they are written, and is taken again for the
+// next report.
+TEST_F(CaptureTest, ACompanyListWithAccentsCanBeCapturedAgain) {
+  add(company("Caf\x82 Cr\x8Ame"));              // code page 437 as stored
+  add(company("M\x81ller & S\x94hne GmbH"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(tocapture("list.txt"), 0) << trimmed(24);
+    then(std::string(kEsc) + "y\n");
+    then(" ", [] { EXPECT_EQ(trimmed(24), "DONE"); });
+    then(std::string(kEsc) + kEsc);
+    EXPECT_TRUE(run(vx::runcompanylist));
+    EXPECT_EQ(stepsleft(), 0u);
+    vx::emitclose();
+  }
+  const std::string file = readfile("list.txt");
+  EXPECT_TRUE(vx::utf8valid(file));
+  size_t cafe = 0, muller = 0;
+  for (size_t at = 0; (at = file.find("Caf\xC3\xA9 Cr\xC3\xA8me", at)) != std::string::npos; ++at) ++cafe;
+  for (size_t at = 0; (at = file.find("M\xC3\xBCller & S\xC3\xB6hne GmbH", at)) != std::string::npos; ++at)
+    ++muller;
+  EXPECT_EQ(cafe, 2u);
+  EXPECT_EQ(muller, 2u);
 }
 
 TEST_F(CaptureTest, ACharacterCutByTheFirst512BytesIsNoFault) {

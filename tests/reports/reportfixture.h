@@ -81,6 +81,11 @@ class PortsPlatform : public vx::ScriptedPlatform {
   uint8_t printerstatus(int port) override {
     return ports != nullptr ? ports->status(port) : ScriptedPlatform::printerstatus(port);
   }
+  std::function<void()> onpresent;  // runs at every display update, after it
+  void present() override {
+    ScriptedPlatform::present();
+    if (onpresent) onpresent();
+  }
   std::function<void()> onclose;  // runs as a job is ended, before anything else
   std::string printerclose(int port) override {
     if (onclose) onclose();

@@ -94,6 +94,21 @@ TEST_F(StartOpen, EachDamagedOrMissingFileEndsTheRunWithItsLines) {
        "    veldrix.dt\n"
        "    veldrix.nx0\n"
        "    veldrix.nx1\n"
+       "    veldrix.nx2\n\n"
+       "\"veldrix-admin init\" makes them in this folder (--demo with demonstration companies)\n"},
+      // One that is there but cannot be opened: init would not touch it.
+      {"settings file a link to itself", [](StartOpen& t) {
+         ASSERT_EQ(companycreate("veldrix"), 1);
+         fs::create_symlink("veldrix.hdr", "veldrix.hdr");
+         (void)t;
+       },
+       "can't open veldrix.hdr\n"
+       "veldrix.hdr: Too many levels of symbolic links\n"
+       "VELDRIX expects to see the following files:\n"
+       "    veldrix.hdr\n"
+       "    veldrix.dt\n"
+       "    veldrix.nx0\n"
+       "    veldrix.nx1\n"
        "    veldrix.nx2\n\n"},
       {"559 bytes", [](StartOpen& t) { ASSERT_EQ(companycreate("veldrix"), 1); t.writehdr(559); },
        "can't read veldrix.hdr - file corrupted, use backup data\n"},

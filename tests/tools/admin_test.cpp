@@ -68,7 +68,11 @@ TEST_F(Admin, InitMakesAnEmptyInstallation) {
   // Where it is, as a full path, whatever way the directory was named.
   EXPECT_NE(r.out.find(" in " + fs::canonical(dir_).string() + "\n"), std::string::npos) << r.out;
   for (const char* f : kFive) EXPECT_TRUE(fs::is_regular_file(dir_ / f)) << f;
-  EXPECT_FALSE(fs::exists(dir_ / "veldrix.lbl")) << "templates only come with --demo";
+  // Plain starting templates: the label and forms 1 to 5 print at once.
+  for (const char* t : {"veldrix.lbl", "veldrix.1", "veldrix.2", "veldrix.3", "veldrix.4", "veldrix.5"})
+    EXPECT_EQ(slurp(dir_ / t), slurp(fs::path(VX_SOURCE_DIR) / "data" / "templates" / "plain" / t)) << t;
+  EXPECT_NE(slurp(dir_ / "veldrix.1"), slurp(fs::path(VX_SOURCE_DIR) / "data" / "templates" / "veldrix.1"))
+      << "the samples only come with --demo";
 
   const std::string hdr = slurp(dir_ / "veldrix.hdr");
   ASSERT_EQ(hdr.size(), 560u);

@@ -171,6 +171,33 @@ TEST_F(AdminLock, ReadersRunTogetherButKeepWritersOut) {
   EXPECT_EQ(folderbytes(), before);
 }
 
+// The program started in a folder held by the tool names the tool, and
+// one held by another copy of the program names the program: exit status 1
+// and not a byte of the files changed either way.
+TEST_F(AdminLock, TheProgramSaysWhoHoldsTheFiles) {
+  const fs::path program = fs::path(VX_BINARY_DIR) / "veldrix";
+  ASSERT_TRUE(fs::exists(program)) << "build veldrix first";
+  struct Case {
+    char holder;
+    const char* says;
+  } cases[] = {
+      {'r', "veldrix-admin is working on the files in this folder: start veldrix again when it has finished\n"},
+      {'w', "veldrix-admin is working on the files in this folder: start veldrix again when it has finished\n"},
+      {'p', "veldrix is already running in this folder\n"},
+  };
+  const std::string before = folderbytes();
+  for (const auto& c : cases) {
+    Holder h(db_, c.holder);
+    ASSERT_TRUE(h.held()) << c.holder;
+    const std::string cmd = "cd '" + db_.string() + "' && TERM=xterm '" + program.string() + "' >'" +
+                            (tmp_ / "out").string() + "' 2>&1 </dev/null";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << c.holder;
+    EXPECT_EQ(slurp(tmp_ / "out"), c.says) << c.holder;
+  }
+  EXPECT_EQ(folderbytes(), before);
+}
+
 // A real export of the built tool, stopped while it writes to a pipe no one
 // reads, holds its shared lock all that time: an import is refused, a find
 // runs beside it.

@@ -39,6 +39,9 @@ void patch(const char* file, long at, const std::string& bytes) {
   f.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+// A 16-bit number as the files hold it.
+std::string le16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+
 long blockat(uint32_t n) { return kHeaderSize + long(n - 1) * kRec; }
 
 // Every regular file under dir (relative name -> bytes).
@@ -215,6 +218,12 @@ TEST_F(Recover, DamagedHeadersFallBackOnTheCompanyDefinitions) {
       {"index headers junk", [] {
          for (const char* f : {"veldrix.nx0", "veldrix.nx1", "veldrix.nx2"}) patch(f, 60, std::string(40, '\xEE'));
        }},
+      // The key definitions of the description record (bytes 159 on): the
+      // files agree with a damaged one, so the storage check finds nothing.
+      {"SIC key moved by a byte", [] { patch("veldrix.dt", kHeaderSize + 2 + 4 * 2, le16(companyindex[2].offset + 1)); }},
+      {"product key shortened", [] { patch("veldrix.dt", kHeaderSize + 4 + 4 * 1, le16(companyindex[1].length - 5)); }},
+      {"name key at the product", [] { patch("veldrix.dt", kHeaderSize + 2, le16(companyindex[1].offset)); }},
+      {"two indexes named", [] { patch("veldrix.dt", kHeaderSize, le16(2)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,6 +248,84 @@ TEST_F(Recover, DamagedHeadersFallBackOnTheCompanyDefinitions) {
     EXPECT_EQ(btAdd(g, company("Another", "Steel", "3000").data()), 1);
     btClose(g);
   }
+}
+
+// A settings file the program cannot read is made anew from the defaults
+// of a new installation, with the code and form names it still holds whole;
+// the damaged one is kept in the backup folder, and check passes after.
+TEST_F(Recover, ASettingsFileThatCannotBeReadIsRebuilt) {
+  DbHandle h = filled(5);
+  ASSERT_EQ(btClose(h), 1);
+  SettingsHeader named;
+  settingsdefaults(named);
+  std::strcpy(named.codenames[0], "Buyers");
+  std::strcpy(named.codenames[1], "Agents");
+  std::strcpy(named.formnames[0], "Price list");
+  std::strcpy(named.defzip, "12345");
+  named.bells = 0;
+  const std::string whole(reinterpret_cast<const char*>(&named), sizeof named);
+  std::string nozero = whole;
+  nozero.replace(offsetof(SettingsHeader, codenames), 13, std::string(13, 'X'));
+  std::string version = whole;
+  version[0] = '\x0A';  // 4362
+  struct Case {
+    const char* what;
+    std::string bytes;  // "" for no file at all
+    const char* says;
+    std::vector<std::string> codes;  // A and B afterwards
+    std::string form1;
+  } cases[] = {
+      {"missing", "", "veldrix.hdr: missing: rebuilt", {"", ""}, ""},
+      {"cut to 559 bytes", whole.substr(0, 559), "veldrix.hdr: 559 bytes, the settings block needs 560: rebuilt",
+       {"Buyers", "Agents"}, "Price list"},
+      {"cut inside the form names", whole.substr(0, 380), "keeping 2 code and form names", {"Buyers", "Agents"}, ""},
+      {"of another version", version, "veldrix.hdr: version 4362, this system reads version 4363: rebuilt",
+       {"Buyers", "Agents"}, "Price list"},
+      {"a code name without its zero", nozero.substr(0, 100 + 459), "keeping 2 code and form names", {"", "Agents"},
+       "Price list"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator("."))
+      if (e.path().filename().string().rfind("backup-", 0) == 0) fs::remove_all(e.path());
+    fs::remove("veldrix.hdr");
+    if (!c.bytes.empty()) writebytes("veldrix.hdr", c.bytes);
+    ASSERT_NE(check(".").status, 0) << "check sees the damage";
+    ToolResult t = recover(".");
+    ASSERT_EQ(t.status, 0) << t.out;
+    EXPECT_NE(t.out.find(c.says), std::string::npos) << t.out;
+    EXPECT_NE(t.out.find("the company database is sound (5 companies)"), std::string::npos) << t.out;
+    EXPECT_EQ(check(".").status, 0) << check(".").out;
+    SettingsHeader got;
+    ASSERT_EQ(settingsload("veldrix.hdr", &got), 1);
+    SettingsHeader want;
+    settingsdefaults(want);
+    std::strcpy(want.codenames[0], c.codes[0].c_str());
+    std::strcpy(want.codenames[1], c.codes[1].c_str());
+    std::strcpy(want.formnames[0], c.form1.c_str());
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "the defaults and the names that could be read";
+    if (c.bytes.empty()) {
+      EXPECT_TRUE(backups().empty()) << "nothing to keep";
+    } else {
+      ASSERT_EQ(backups().size(), 1u);
+      EXPECT_EQ(slurp(backups()[0] / "veldrix.hdr"), c.bytes) << "the damaged file, kept as it was";
+      EXPECT_NE(t.out.find("the old veldrix.hdr is in ./" + backups()[0].filename().string()), std::string::npos)
+          << t.out;
+    }
+    t = recover(".");
+    EXPECT_NE(t.out.find("nothing to recover"), std::string::npos) << t.out;
+  }
+  // Through a link to a settings file kept elsewhere: the file it leads
+  // to is rebuilt, the link stays.
+  fs::remove("veldrix.hdr");
+  fs::create_directory("../shared");
+  writebytes("../shared/veldrix.hdr", whole.substr(0, 200));
+  fs::create_symlink("../shared/veldrix.hdr", "veldrix.hdr");
+  ToolResult t = recover(".");
+  ASSERT_EQ(t.status, 0) << t.out;
+  EXPECT_TRUE(fs::is_symlink("veldrix.hdr"));
+  EXPECT_EQ(fs::file_size("../shared/veldrix.hdr"), sizeof(SettingsHeader));
+  EXPECT_EQ(check(".").status, 0);
 }
 
 // Records every path the file layer is asked to open, rename or remove.

@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,6 +104,16 @@ class SwapFaults : public ::testing::Test {
     fs::current_path(tmp.path() / "db");
     return status == 0;
   }
+  // run under every fault in turn, outcome(ok, fault name) checking each
+  // run that met the fault.  Returns the runs that met one.
+  long overeveryfault(vxtest::FaultRun& run, const std::function<void(bool, const char*)>& outcome) {
+    long runs = 0;
+    for (Fault f : everyfault()) {
+      run.failed = [&](bool ok) { outcome(ok, faultname(f)); };
+      runs += vxtest::faultrun(faulty, f, run);
+    }
+    return runs;
+  }
   // The database of the folder through the plain layer: its records, and
   // whether it opened and checked sound.
   bool sound(std::vector<Rec>* all, int* kind = nullptr) {
@@ -158,12 +170,7 @@ TEST_F(SwapFaults, ReindexLeavesTheOldDatabaseOrTheWholeNewOne) {
       ++before[fault];
     }
   };
-  long runs = 0;
-  for (Fault f : everyfault()) {
-    run.failed = [&](bool ok) { outcome(ok, faultname(f)); };
-    runs += vxtest::faultrun(faulty, f, run);
-  }
-  EXPECT_GT(runs, 100);
+  EXPECT_GT(overeveryfault(run, outcome), 100);
   for (Fault f : everyfault())
     std::printf("reindex %-13s %4ld failed calls: %4ld left the old database, %4ld the new one\n",
                 faultname(f), before[faultname(f)] + after[faultname(f)], before[faultname(f)],
@@ -284,12 +291,7 @@ TEST_F(SwapFaults, RecoverLeavesTheFilesAsTheyWereOrTheWholeRebuild) {
     EXPECT_NE(out.find("still fails the check"), std::string::npos) << out;
     ++checkfailed[fault];
   };
-  long runs = 0;
-  for (Fault f : everyfault()) {
-    run.failed = [&](bool ok) { outcome(ok, faultname(f)); };
-    runs += vxtest::faultrun(faulty, f, run);
-  }
-  EXPECT_GT(runs, 100);
+  EXPECT_GT(overeveryfault(run, outcome), 100);
   for (Fault f : everyfault()) {
     const char* n = faultname(f);
     std::printf("recover %-13s %4ld failed calls: %4ld left the files as they were, %4ld the whole rebuild "
@@ -297,6 +299,41 @@ TEST_F(SwapFaults, RecoverLeavesTheFilesAsTheyWereOrTheWholeRebuild) {
                 n, asbefore[n] + whole[n] + checkfailed[n] + finished[n], asbefore[n], whole[n] + checkfailed[n],
                 checkfailed[n], finished[n]);
   }
+}
+
+// A settings file cut short beside a sound database: recover rebuilds it.
+// After every failure the file holds the old bytes or the whole new block.
+TEST_F(SwapFaults, RecoverLeavesTheOldSettingsFileOrTheWholeNewOne) {
+  ASSERT_NO_FATAL_FAILURE(installhere());
+  SettingsHeader named;
+  settingsdefaults(named);
+  std::strcpy(named.codenames[0], "Buyers");
+  const std::string cut = std::string(reinterpret_cast<const char*>(&named), sizeof named).substr(0, 559);
+  writebytes("veldrix.hdr", cut);
+  for (const char* f : kFiles) pristine[f] = slurp(f);
+
+  std::map<std::string, long> asbefore, rebuilt;
+  vxtest::FaultRun run;
+  std::string out;
+  run.setup = [&] { putback(); };
+  run.op = [&] { return tool("recover", &out); };
+  auto outcome = [&](bool ok, const char* fault) {
+    const std::string now = slurp("veldrix.hdr");
+    if (now == cut) {
+      EXPECT_FALSE(ok) << out;
+      ++asbefore[fault];
+      return;
+    }
+    SettingsHeader got;
+    ASSERT_EQ(settingsload("veldrix.hdr", &got), 1) << "neither the old file nor a whole new one: " << out;
+    EXPECT_EQ(now.size(), sizeof got);
+    EXPECT_EQ(std::string(got.codenames[0]), "Buyers") << out;
+    ++rebuilt[fault];
+  };
+  EXPECT_GT(overeveryfault(run, outcome), 20);
+  for (Fault f : everyfault())
+    std::printf("settings %-13s %4ld failed calls: %4ld left the old file, %4ld the new one\n", faultname(f),
+                asbefore[faultname(f)] + rebuilt[faultname(f)], asbefore[faultname(f)], rebuilt[faultname(f)]);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The sample templates shipped with the demonstration: plain 7-bit text
+// The templates shipped (the samples of the demonstration and the plain
+// starting ones of every installation): 7-bit text
 // whose every "*" field code is one the form letter engine knows.
 #include <gtest/gtest.h>
 
@@ -65,7 +66,9 @@ TEST(Templates, TheCheckerItselfTellsGoodFromBad) {
 
 TEST(Templates, EverySampleIsValid) {
   const fs::path dir = fs::path(VX_SOURCE_DIR) / "data" / "templates";
-  for (const char* name : {"veldrix.lbl", "veldrix.1", "veldrix.2", "veldrix.3", "veldrix.4", "veldrix.5"}) {
+  for (const char* name : {"veldrix.lbl", "veldrix.1", "veldrix.2", "veldrix.3", "veldrix.4", "veldrix.5",
+                           "plain/veldrix.lbl", "plain/veldrix.1", "plain/veldrix.2", "plain/veldrix.3",
+                           "plain/veldrix.4", "plain/veldrix.5"}) {
     SCOPED_TRACE(name);
     const std::string text = slurp(dir / name);
     ASSERT_FALSE(text.empty());
