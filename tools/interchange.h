@@ -37,6 +37,16 @@ bool eachcompany(DbHandle h, F each) {
   }
 }
 
+// A person's name as people write it, split for a vCard's N: "Doe, John"
+// (family first, then a comma) and "John Doe" (the last word the family
+// name) both give family "Doe", given "John".  One word is a family name;
+// blanks around the parts are dropped.
+struct PersonName {
+  std::string family;
+  std::string given;
+};
+PersonName personname(const std::string& contact);
+
 // The card of a company in vCard 4.0 (version 4) or 3.0 (version 3), with
 // CR LF line ends and lines folded at 75 bytes; the contact person, when
 // the company names one, follows in a card of its own.

@@ -26,7 +26,32 @@ std::string slot(const char* s, size_t size) { return cp437toutf8(slottext(s, si
 std::string esc(const std::string& text) { return contentescape(text); }
 std::string line(const std::string& text) { return contentline(text); }
 
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
+
+PersonName personname(const std::string& contact) {
+  PersonName who;
+  const size_t comma = contact.find(',');
+  if (comma != std::string::npos) {
+    who.family = trimmed(contact.substr(0, comma));
+    who.given = trimmed(contact.substr(comma + 1));
+    return who;
+  }
+  const std::string whole = trimmed(contact);
+  const size_t sp = whole.find_last_of(' ');
+  if (sp == std::string::npos) {
+    who.family = whole;
+  } else {
+    who.given = trimmed(whole.substr(0, sp));
+    who.family = whole.substr(sp + 1);
+  }
+  return who;
+}
 
 std::string vcardof(const CompanyRecord& rec, int version) {
   const bool v4 = version == 4;
@@ -40,6 +65,8 @@ std::string vcardof(const CompanyRecord& rec, int version) {
   if (v4) card += line("KIND:org");
   card += line("UID:" + orguid);
   card += line("FN:" + esc(name));
+  // 3.0 requires N on every card; a company has no person's name.
+  if (!v4) card += line("N:;;;;");
   card += line("ORG:" + esc(name));
   std::string street = slot(rec.address1, sizeof rec.address1);
   const std::string street2 = slot(rec.address2, sizeof rec.address2);
@@ -72,16 +99,9 @@ std::string vcardof(const CompanyRecord& rec, int version) {
   card += line("END:VCARD");
   if (contact.empty()) return card;
 
-  // The contact person: family name the last word, given names the rest.
-  std::string given = contact, family;
-  const size_t sp = contact.find_last_of(' ');
-  if (sp != std::string::npos) {
-    given = contact.substr(0, sp);
-    family = contact.substr(sp + 1);
-  } else {
-    family = contact;
-    given.clear();
-  }
+  const PersonName who = personname(contact);
+  const std::string& family = who.family;
+  const std::string& given = who.given;
   card += line("BEGIN:VCARD");
   card += line(v4 ? "VERSION:4.0" : "VERSION:3.0");
   if (v4) card += line("KIND:individual");

@@ -171,7 +171,9 @@ int emitprintercheck(uint8_t status) {
   ttybell();
   if (!why.empty()) {
     ttyline(24);
-    ttyprintf(colour(COL_LRED), "printer %s - %.60s", word, why.c_str());
+    // "printer <word> - " and as much of the reason as fits column 79.
+    const int room = 79 - 11 - static_cast<int>(std::strlen(word));
+    ttyprintf(colour(COL_LRED), "printer %s - %.*s", word, room, why.c_str());
     ttyclreol(colour(COL_LRED));
   }
   ttymove(23, 1);

@@ -102,7 +102,7 @@ void saynotlogged(bool stopped) {
   if (stopped)
     std::snprintf(text, sizeof text, "ESC pressed - no letters logged");
   else
-    std::snprintf(text, sizeof text, "not printed, no letters logged - %.47s", output.jobreason);
+    std::snprintf(text, sizeof text, "not printed, no letters logged - %.46s", output.jobreason);
   ttyline(24);
   ttyputs(colour(COL_LRED), text);
   ttyclreol(colour(COL_CYAN));

@@ -40,11 +40,18 @@ void reportsmenu();
 
 // Runs the current report over the database once, in the order of its
 // current index: for every company that passes `selected`, the line
-// operation; then the trailer, "DONE" or "ESC pressed" on row 24 and
-// "Press any key to continue: " on row 23.  An empty database returns at
-// once with nothing shown.  With a letter-log text, each company whose
-// copy went to the printer or a capture file gets a sent letter (logletter)
-// after it, unless the output failed or was stopped during it.  Row 24
+// operation; then the trailer, the end of the run's print job
+// (emitjobend: a spooler gets it and is waited for), "DONE" or "ESC
+// pressed" (or the job's failure) on row 24 and "Press any key to
+// continue: " on row 23.  An empty database returns at once with nothing
+// shown.  With a letter-log text, each company whose copy went to a device
+// printer or a capture file gets a sent letter (logletter) after it,
+// unless the output failed or was stopped during it; to a spooler, the
+// companies printed get theirs after the job went out, then the database
+// is synced once, and when the job failed or the run was stopped none do
+// and row 24 says "not printed, no letters logged - <reason>" or "ESC
+// pressed - no letters logged".  No pause between forms is made for a
+// spooler.  Row 24
 // names the company being looked at; while the output goes to the printer
 // or a capture file, row 23 tells how many companies were printed so far.
 // Both reach the display at most four times a second (the first time once

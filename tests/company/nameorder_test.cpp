@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,7 +65,7 @@ class NameOrder : public ::testing::Test {
     CompanyRecord r;
     if (btFirst(h_, &r) != 1) return out;
     do out.push_back(r.name);
-    while (btNext(h_, &r) == 1 && btStatus() != BT_AT_LAST && out.size() < 100);
+    while (btNext(h_, &r) == 1 && btStatus() != BT_AT_LAST && out.size() < 1000);
     return out;
   }
   std::vector<std::string> backward() {
@@ -72,7 +73,7 @@ class NameOrder : public ::testing::Test {
     CompanyRecord r;
     if (btLast(h_, &r) != 1) return out;
     do out.push_back(r.name);
-    while (btPrev(h_, &r) == 1 && btStatus() != BT_AT_FIRST && out.size() < 100);
+    while (btPrev(h_, &r) == 1 && btStatus() != BT_AT_FIRST && out.size() < 1000);
     return out;
   }
   // The company a find by text lands on.
@@ -141,6 +142,35 @@ TEST_F(NameOrder, EveryOrderOfAddingWalksAndFindsInNameOrder) {
     orders++;
   } while (std::next_permutation(order.begin(), order.end()));
   EXPECT_EQ(orders, 720);
+  EXPECT_EQ(btCheck(h_), "");
+}
+
+// A long run, spread over many nodes: 300 names alike in the key, added
+// last first (each goes to the front, so the serials below the first run
+// out again and again and the run is renumbered across nodes), then as
+// many again in a scattered order.
+TEST_F(NameOrder, ALongRunAcrossNodesKeepsItsOrder) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 600; i++) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "Acme Tool and Die %03d", i);
+    names.push_back(buf);
+  }
+  for (int i = 299; i >= 0; i--) {
+    CompanyRecord r = named(names[size_t(i)]);
+    ASSERT_EQ(btAdd(h_, &r), 1) << names[size_t(i)];
+  }
+  for (int k = 0; k < 300; k++) {
+    const int i = 300 + (k * 7) % 300;
+    CompanyRecord r = named(names[size_t(i)]);
+    ASSERT_EQ(btAdd(h_, &r), 1) << names[size_t(i)];
+  }
+  std::vector<std::string> want = {"Acme Tool and Dia"};
+  want.insert(want.end(), names.begin(), names.end());
+  want.push_back("Acme Tool and Dig");
+  EXPECT_EQ(forward(), want);
+  EXPECT_EQ(backward(), std::vector<std::string>(want.rbegin(), want.rend()));
+  for (int i = 0; i < 600; i += 37) EXPECT_EQ(find(names[size_t(i)]), names[size_t(i)]);
   EXPECT_EQ(btCheck(h_), "");
 }
 

@@ -1,5 +1,5 @@
 #!/bin/sh
-# checkincludes.sh [ROOT] - the include rules of the source tree.
+# checkincludes.sh [ROOT [--table]] - the include rules of the source tree.
 #
 # Reads every #include "x/y.h" of the .h and .cpp files under ROOT/src and
 # ROOT/tools (ROOT defaults to the current directory) and checks:
@@ -22,6 +22,8 @@
 #      file operation goes through the one file interface, so the fault
 #      layer of the tests reaches it.
 # A quoted include without a directory names a file beside the includer.
+# With --table it prints only the direction table, one line per module:
+# "module: what it may include" (itself left out, names sorted).
 # Every breach is printed as "file:line: what"; the exit status is 1 when
 # there was any, else 0.  Uses only POSIX sh, find, awk, sort and tsort.
 
@@ -42,7 +44,7 @@ find $dirs -type f \( -name '*.h' -o -name '*.cpp' \) | sort >"$tmp/files"
 
 # The module of a file and what it may include.  A module may always
 # include itself.
-awk -v edges="$tmp/edges" -v filelist="$tmp/files" '
+awk -v edges="$tmp/edges" -v filelist="$tmp/files" -v tablefile="$tmp/table" '
 function modof(path,   n, p) {
   n = split(path, p, "/")
   if (p[1] == "tools") return "tools"
@@ -70,6 +72,9 @@ BEGIN {
   for (m in allow) {
     k = split(allow[m] " " m, list, " ")
     for (i = 1; i <= k; i++) ok[m, list[i]] = 1
+    line = ""
+    for (i = 1; i < k; i++) if (list[i] != m) line = line " " list[i]
+    print m ":" line > tablefile
   }
   while ((getline f < filelist) > 0) exists[f] = 1
   bad = 0
@@ -112,6 +117,13 @@ END { exit bad }
 ' $(cat "$tmp/files") </dev/null
 status=$?
 [ $status -gt 1 ] && exit 2
+if [ "$2" = "--table" ]; then
+  while IFS=: read -r m list; do
+    # shellcheck disable=SC2086
+    printf '%s: %s\n' "$m" "$(printf '%s\n' $list | sort | tr '\n' ' ' | sed 's/ $//')"
+  done <"$tmp/table" | sort
+  exit 0
+fi
 
 # Rules 4 and 5.  Comments are left out before the calls are looked for,
 # and for rule 5 the string literals too.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/scopedenv.h"
 #include "reports/reportfixture.h"
 
 namespace vxtest {
@@ -130,16 +131,36 @@ TEST_F(PrinterPortTest, SpoolerThatFailsIsSaidAtTheEndOfTheRun) {
   EXPECT_EQ(trimmed(24), "");
 }
 
+// No printer, and a spooler that is not installed: said when Printer is
+// chosen, before any output, with the reason on row 24.
 TEST_F(PrinterPortTest, NoPrinterIsAnIoErrorWhenChosen) {
-  setenv("VELDRIX_LPT1", "", 1);
-  then(kEsc, [] {
-    EXPECT_EQ(trimmed(23), "printer I/O error. press any key to retry, ESC to stop report  - .");
-  });
-  then(kEsc);
-  int r = -2;
-  p.type("p\n");
-  ASSERT_TRUE(run([&] { r = vx::emitwhere(vx::colour(vx::COL_CYAN), "VELDRIX REPORTS"); }));
-  EXPECT_EQ(r, -1);
+  struct Case {
+    const char* value;  // VELDRIX_LPT1, nullptr unset
+    const char* reason;
+  } cases[] = {
+      {"", "printer I/O error - no printer is set for LPT1"},
+      {nullptr, "printer I/O error - lp: not found: install a print spooler or set VELDRIX_LPT1"},
+  };
+  ScopedEnv path{"PATH", here("nobin").c_str()};  // no lp there
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    if (c.value != nullptr)
+      setenv("VELDRIX_LPT1", c.value, 1);
+    else
+      unsetenv("VELDRIX_LPT1");
+    ports.init(0);
+    then(kEsc, [&] {
+      EXPECT_EQ(trimmed(23), "printer I/O error. press any key to retry, ESC to stop report  - .");
+      EXPECT_EQ(trimmed(24), c.reason);
+    });
+    then(kEsc);
+    int r = -2;
+    p.type("p\n");
+    ASSERT_TRUE(run([&] { r = vx::emitwhere(vx::colour(vx::COL_CYAN), "VELDRIX REPORTS"); }));
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(stepsleft(), 0u);
+  }
+  EXPECT_TRUE(p.printerjobs(0).empty());
 }
 
 }  // namespace

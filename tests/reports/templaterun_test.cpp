@@ -419,10 +419,11 @@ TEST_F(TemplateRunTest, Utf8AndCodePage437TemplatesReadAlike) {
   }
 }
 
-// The sample templates printed for a company whose every field is full, on
-// the date and at the time with the longest texts, with the printer codes
-// of a new installation: no line passes 80 columns (printer codes count,
-// as the engine counts them), so none is wrapped.
+// The demo's sample templates and the plain starting ones printed for a
+// company whose every field is full, on the date and at the time with the
+// longest texts, with the printer codes of a new installation: no line
+// passes 80 columns (printer codes count, as the engine counts them), so
+// none is wrapped.
 TEST_F(TemplateRunTest, SampleTemplatesFitEightyColumns) {
   vx::settingsdefaults(vx::settings);
   p.setclock(1987, 9, 30, 23 * 3600 + 59 * 60 + 59);  // "September 30, 1987", "11:59:59 pm"
@@ -447,9 +448,12 @@ TEST_F(TemplateRunTest, SampleTemplatesFitEightyColumns) {
   fill(r.memo, sizeof r.memo);
   fill(r.phone1, sizeof r.phone1);
   fill(r.phone2, sizeof r.phone2);
-  for (const char* f : {"veldrix.lbl", "veldrix.1", "veldrix.2", "veldrix.3", "veldrix.4", "veldrix.5"}) {
-    SCOPED_TRACE(f);
-    const std::string path = std::string(VX_SOURCE_DIR) + "/data/templates/" + f;
+  std::vector<std::string> paths;
+  for (const char* dir : {"/data/templates/", "/data/templates/plain/"})
+    for (const char* f : {"veldrix.lbl", "veldrix.1", "veldrix.2", "veldrix.3", "veldrix.4", "veldrix.5"})
+      paths.push_back(std::string(VX_SOURCE_DIR) + dir + f);
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
     ASSERT_EQ(vx::loadtemplate(path.c_str()), 1) << trimmed(24);
     const std::string out = vx::templateexpanded(vx::formtemplate.text, vx::formtemplate.length, r);
     vx::releasetemplate();

@@ -42,6 +42,14 @@ for version in ("4", "3"):
     for p in people:
         r = byname[p.org.value[0]]
         assert p.fn.value == r["contact"], p.fn.value
-        assert p.n.value.family == r["contact"].split()[-1]
+        n = p.n.value
+        if "," in r["contact"]:
+            family, given = (part.strip() for part in r["contact"].split(",", 1))
+        else:
+            family, given = r["contact"].split()[-1], " ".join(r["contact"].split()[:-1])
+        assert (n.family, n.given) == (family, given), (p.fn.value, n.family, n.given)
+    if version == "3":
+        # 3.0 requires N on every card, the companies' included.
+        assert all("n" in c.contents for c in cards), "a 3.0 card without N"
 print("readers: 30 companies read back by csv and vobject")
 PY
