@@ -90,7 +90,7 @@ fuzz: deps
 crashtest: deps
 	@cmake -S . -B $(TESTBUILD) $(TESTCONFIG) >/dev/null
 	@cmake --build $(TESTBUILD) -j $(JOBS) --target tests_tools
-	@cd $(TESTBUILD) && VX_CRASH_KILLS=1000 VX_POWER_CUTS=300 ASAN_OPTIONS=detect_leaks=0 ./tests_tools --gtest_filter='Crash*:PowerCut*'
+	@cd $(TESTBUILD) && VX_CRASH_KILLS=1000 VX_POWER_CUTS=300 ASAN_OPTIONS=detect_leaks=0 ./tests_tools --gtest_filter='*Crash*:*PowerCut*'
 
 install: build
 	@cmake --install $(BUILD)

@@ -25,7 +25,6 @@ struct Tally {
   long rows = 0, added = 0, changed = 0, skipped = 0, refused = 0, noproduct = 0;
 };
 
-
 std::string plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
