@@ -410,7 +410,7 @@ void browse(const BrowseDesc& desc) { Browser(desc).run(); }
 DbHandle browseatprompt() { return active != nullptr && active->atprompt() ? active->db() : 0; }
 
 bool browseredraw() {
-  if (browseatprompt() == 0) return false;
+  if (active == nullptr || (!active->atprompt() && !dialok)) return false;
   active->redraw();
   return true;
 }

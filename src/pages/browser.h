@@ -86,12 +86,14 @@ void browse(const BrowseDesc& desc);
 // with a command (an edit, an add, a question of its own).
 DbHandle browseatprompt();
 
-// Takes the database's current record into the buffer of the browser
-// waiting at its command prompt and draws its page again, as a move to the
-// record would; rows 22 and 23 (the prompt with what is typed in it), row
-// 24 and the cursor stay as they are.  That record is where the browser
-// goes on from, and where its next visit starts.  Returns false, and draws
-// nothing, when no browser waits at its prompt.
+// Takes the database's current record into the buffer of the innermost
+// running browser and draws its page again, as a move to the record would;
+// rows 22 and 23 (the prompt with what is typed in it), row 24 and the
+// cursor stay as they are.  That record is where the browser goes on from,
+// and where its next visit starts.  Done while the browser waits at its
+// command prompt, or runs a page routine that holds no unsaved edits in
+// the buffer (dialok set, as in a calendar's month choice).  Returns false,
+// and draws nothing, when no browser runs or its page is being edited.
 bool browseredraw();
 
 }  // namespace vx

@@ -104,7 +104,12 @@ void searchkey(int) {
   }
   searching = true;
   const EditorState kept = keepeditor();
+  // The dial keys would write over the question on row 24: they only ring
+  // the bell while it is asked.
+  const int dialing = dialok;
+  dialok = 0;
   asksearch();
+  dialok = dialing;
   restoreeditor(kept);
   searching = false;
   ttymove(row, col);
@@ -113,7 +118,7 @@ void searchkey(int) {
 
 void pagedial(int which) {
   dial(which);
-  if (dbhandle != 0 && browseatprompt() == dbhandle) browseredraw();
+  browseredraw();
 }
 
 void searchreset() {

@@ -10,7 +10,8 @@
 // <field>" on row 24; when none holds the text, the bell and "NOT FOUND",
 // and the company stays.  Enter on an empty line searches again for the
 // last text, from the company shown now.  ESC leaves the question.  Either
-// way the command prompt goes on with what was typed into it.
+// way the command prompt goes on with what was typed into it.  While the
+// question is asked the dial keys only ring the bell.
 //
 // While a company page is being edited (pageediting, console/keys.h), F7
 // only says "finish or leave the edit first"; anywhere else it does
@@ -23,8 +24,9 @@ namespace vx {
 void searchkey(int unused);
 
 // The F3, F4 and F9 handler: dial (phone/phone.h), then the page drawn
-// again from the database when the company pages wait at their prompt, so
-// that the phone log and the calendars show the call logged.
+// again from the database (browseredraw) when the company pages wait at
+// their prompt or in a calendar's month choice, so that the phone log and
+// the calendars show the call logged.
 void pagedial(int which);
 
 // Forgets the last text searched for.  For test fixtures.

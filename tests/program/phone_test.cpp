@@ -233,8 +233,8 @@ TEST_F(PhoneTest, ThePageShowsTheCallJustLogged) {
   keys({kPastIntro, kPages, "p\r"});
   then({kF3, "b"});
   then({"1\r"});
-  then({kF3, "n"});
-  then({kEsc});
+  then({"\r", kF3, "n"});  // in the middle of the month choice
+  then({kEsc, kEsc});
   EXPECT_FALSE(run());
   ASSERT_EQ(shots.size(), 4u);
   EXPECT_EQ(shots[0].row(6).substr(26, 6), "      ") << "no call yet";
@@ -243,6 +243,7 @@ TEST_F(PhoneTest, ThePageShowsTheCallJustLogged) {
   EXPECT_EQ(shots[1].currow, 22) << "the cursor is back in the prompt";
   EXPECT_EQ(shots[2].row(10).substr(16, 3), "Bsy");
   EXPECT_EQ(shots[3].row(10).substr(16, 3), "No ");
+  EXPECT_EQ(shots[3].row(22).substr(0, 35), "month to display (use arrow keys) :");
   EXPECT_EQ(shots[3].row(2).substr(59), "1-MONTH CALENDAR PAGE");
   EXPECT_EQ(ondisk("Acme Tools").calls[0].status, 'n');
 }

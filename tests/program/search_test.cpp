@@ -4,6 +4,7 @@
 // the refusal during an edit, and nothing at all outside the pages.
 #include <cstring>
 
+#include "console/keys.h"
 #include "program/programfixture.h"
 
 namespace vxtest {
@@ -104,7 +105,8 @@ TEST_F(SearchTest, KeepsThePageAndTheFoundCompanyIsWhereThePagesGoOn) {
 
 TEST_F(SearchTest, EscLeavesThePromptWithWhatWasTypedThere) {
   keys({kPastIntro, kPages, "company 00003"});
-  then({{kF7}, "zeb", "\b\b\b", kEsc});
+  // F3 at the question only rings the bell: no dial writes over it.
+  then({{kF7}, "zeb", {61}, "\b\b\b", kEsc});
   then({"\r"});
   EXPECT_FALSE(run());
   ASSERT_EQ(shots.size(), 2u);
@@ -114,6 +116,8 @@ TEST_F(SearchTest, EscLeavesThePromptWithWhatWasTypedThere) {
   EXPECT_EQ(s.row(22).substr(35, 13), "company 00003");
   EXPECT_EQ(s.currow, 22);
   EXPECT_EQ(s.curcol, 36 + 13);
+  EXPECT_EQ(errorbells(p), 1);
+  EXPECT_EQ(vx::dialok, 1) << "the dial keys work again at the prompt";
   // The prompt goes on with its text: a find by key.
   EXPECT_EQ(trimmed(24), "FOUND");
   EXPECT_EQ(at(5, 13, 13), "Company 00003");

@@ -1,6 +1,6 @@
 // veldrix-admin init run in-process under failing file calls: every open,
-// read, write, sync, close and directory sync of an init fails once in
-// turn.  Each failure ends init with status 1 and a "veldrix-admin init: " line
+// read, write, sync, close, directory sync and new folder of an init fails
+// once in turn.  Each failure ends init with status 1 and a "veldrix-admin init: " line
 // saying what failed, and leaves no file behind: the directory is gone or
 // empty, so a later init makes a sound installation there.
 #include <gtest/gtest.h>
@@ -143,7 +143,7 @@ class InitFaults : public ::testing::Test {
 TEST_F(InitFaults, EveryFailedStepOfInitIsTakenBack) {
   const std::initializer_list<Fault> faults = {
       Fault::OpenError,  Fault::ShortWrite,   Fault::DiskFull,    Fault::ReadError,  Fault::SyncError,
-      Fault::CloseError, Fault::SyncDirError, Fault::RenameError, Fault::TruncateError};
+      Fault::CloseError, Fault::SyncDirError, Fault::RenameError, Fault::TruncateError, Fault::MakeDirError};
   const std::vector<long> met = runinit({"db/new"}, faults);
   size_t i = 0;
   for (Fault f : faults) {
