@@ -64,7 +64,7 @@ struct Drive {
   int resultfd = -1;
 } drive;
 
-void step(vx::ScriptedPlatform& sp) {
+void step() {
   Drive& d = drive;
   if (d.next == d.companies->size()) {
     // The idle routines after the last sync have run.
@@ -84,10 +84,40 @@ void step(vx::ScriptedPlatform& sp) {
     ++d.run.syncs;
     d.changes = 0;
   }
-  sp.clearputs();
-  sp.pause(0.2);
-  sp.ext(80);  // Down: the main menu moves its highlight and waits again
 }
+
+// The operator of the run: a key a fifth of a second (of fake time, waited
+// in ticks) after the program began to wait for it, so the program's idle
+// routines see a short pause before every key, never a long one.  Space
+// takes the intro; every later key is Down at the main menu (it moves the
+// highlight and waits again), and the change is made as it arrives.
+class Operator : public vx::ScriptedPlatform {
+ public:
+  void waitticks(unsigned ticks) override {
+    clock_ += ticks / 18.2;
+    ScriptedPlatform::waitticks(ticks);
+  }
+  bool keywaiting() override { return clock_ >= keyat_; }
+  vx::RawKey waitkey() override {
+    if (clock_ < keyat_) clock_ = keyat_;
+    vx::RawKey k;
+    if (started_) {
+      step();
+      k.scan = 80;
+    } else {
+      k.ch = ' ';
+      started_ = true;
+    }
+    clearputs();
+    keyat_ = clock_ + 0.2;
+    return k;
+  }
+
+ private:
+  double clock_ = 0;  // seconds waited in ticks
+  double keyat_ = 0;  // when the next key comes
+  bool started_ = false;
+};
 
 }  // namespace
 
@@ -100,7 +130,7 @@ DurableRun programadds(const std::vector<vx::CompanyRecord>& companies, int sync
   if (pid == 0) {
     close(fds[0]);
     if (chdir(dir.c_str()) != 0) _exit(2);
-    vx::ScriptedPlatform sp;
+    Operator sp;
     vx::setplatform(&sp);
     vx::SettingsHeader s;
     vx::settingsdefaults(s);
@@ -113,8 +143,6 @@ DurableRun programadds(const std::vector<vx::CompanyRecord>& companies, int sync
     drive.syncfreq = syncfreq;
     drive.counter = &counter;
     drive.resultfd = fds[1];
-    sp.type(" ");  // past the intro
-    sp.setonempty(step);
     try {
       vx::shellmain();
     } catch (const vx::ScriptEnd&) {

@@ -4,11 +4,12 @@
 // Ours: the real shell runs on the scripted platform (in a child process,
 // so every module starts fresh) over a new installation whose sync
 // frequency is set in its settings.  At each wait for a key at the main
-// menu, once the program's idle routines have run, one company is added to
-// the open company database, and after every `syncfreq` adds it is synced,
-// as the company pages do; the next key comes a fifth of a second of fake
-// time later, so idle routines with a delay beyond that do not run.  The
-// flushes to the device are counted through the file interface.
+// menu, once the program's idle routines have run and a fifth of a second
+// of fake time has passed, a key comes and one company is added to the
+// open company database, and after every `syncfreq` adds it is synced, as
+// the company pages do; idle routines due after a longer pause than that
+// do not run.  The flushes to the device are counted through the file
+// interface.
 // SQLite: the same records in WAL mode with synchronous=FULL, a commit
 // every `syncfreq` inserts.  The limit: the same bytes per sync written
 // with one sequential write and one flush.

@@ -26,15 +26,21 @@ constexpr int kCodesInUse = 12;  // A to L; the slots of M to O are reserved
 
 std::string reason(const std::string& what) { return what + ": " + std::strerror(errnum); }
 
+// True for the bytes a name typed by the operator is made of: printable
+// ASCII and the letters of code page 437 (0x80-0xA5 and ß).  Symbols and
+// box codes from 0xA6 up are far likelier to be stray bytes of a damaged
+// block than a name, so a slot holding one is not kept.
+bool nameletter(unsigned char c) { return (c >= 0x20 && c < 0x7F) || (c >= 0x80 && c <= 0xA5) || c == 0xE1; }
+
 // The slot of size bytes at offset of old, when old holds all of it and it
-// is printable text ended by a zero; else nullptr.
+// is a name ended by a zero; else nullptr.
 const char* readable(const std::string& old, size_t offset, size_t size) {
   if (old.size() < offset + size) return nullptr;
   const char* slot = old.data() + offset;
   const void* zero = std::memchr(slot, 0, size);
   if (zero == nullptr) return nullptr;
   for (const char* c = slot; c != zero; ++c)
-    if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) return nullptr;
+    if (!nameletter(static_cast<unsigned char>(*c))) return nullptr;
   return slot;
 }
 

@@ -51,6 +51,11 @@ class FileSys {
   }
   // Opens an existing file for reading only.  Returns a handle >= 0, or -1.
   virtual int openread(const char* path) = 0;
+  // Like open without create, but path itself must not be a symbolic link
+  // (-1 with errnum ELOOP): for a file the program appends to in its own
+  // folder, which a link must not lead out of.  A file layer without links
+  // keeps this one.
+  virtual int openplain(const char* path) { return open(path, false); }
   // Reads up to n bytes at offset.  Returns the number read (fewer at the
   // end of the file), or -1.
   virtual long readat(int fd, uint64_t offset, void* buf, size_t n) = 0;
@@ -121,6 +126,7 @@ class PosixFileSys : public FileSys {
   int openshared(const char* path) override;
   int openlike(const char* path, const char* model) override;
   int openread(const char* path) override;
+  int openplain(const char* path) override;
   long readat(int fd, uint64_t offset, void* buf, size_t n) override;
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override;
   int sync(int fd) override;
@@ -157,6 +163,7 @@ class ForwardFileSys : public FileSys {
     return base_.openlike(path, model);
   }
   int openread(const char* path) override { return base_.openread(path); }
+  int openplain(const char* path) override { return base_.openplain(path); }
   long readat(int fd, uint64_t offset, void* buf, size_t n) override {
     return base_.readat(fd, offset, buf, n);
   }
@@ -275,7 +282,8 @@ std::string filereplacetarget(const char* path);
 int filecopy(const char* from, const char* to);
 
 // Adds the n bytes of data at the end of the file at path, making the file
-// (with permission perm) when it does not exist, and syncs it (and, for a
+// (with permission perm) when it does not exist; a path that is a symbolic
+// link is refused (errnum ELOOP) and nothing is written anywhere, and syncs it (and, for a
 // new file, its directory entry).  Returns 1 on success.  On a failure
 // (errnum set; a short write counts as a full disk, errnum ENOSPC) the file
 // is cut back to the length it had, so it holds what it held before (a

@@ -56,6 +56,14 @@ int PosixFileSys::open(const char* path, bool create) {
   return fd < 0 ? fail() : fd;
 }
 
+int PosixFileSys::openplain(const char* path) {
+  int fd;
+  do {
+    fd = ::open(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? fail() : fd;
+}
+
 int PosixFileSys::openshared(const char* path) {
   int fd;
   do {

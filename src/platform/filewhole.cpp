@@ -173,7 +173,7 @@ int filecopy(const char* from, const char* to) {
 
 int fileappend(const char* path, const void* data, size_t n, FilePerm perm) {
   bool made = false;
-  int fd = filesys().open(path, false);
+  int fd = filesys().openplain(path);
   if (fd < 0 && errnum == ENOENT) {
     fd = perm == FilePerm::Shared ? filesys().openshared(path) : filesys().open(path, true);
     made = fd >= 0;

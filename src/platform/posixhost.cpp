@@ -59,6 +59,10 @@ void hostcatchsignals() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns and the flag is seen
   for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  // A write to a terminal or pipe that is gone fails (EPIPE) instead of
+  // ending the run before the database is closed; the commands the
+  // platform runs get the default back (command.cpp).
+  signal(SIGPIPE, SIG_IGN);
 }
 
 bool hostsignalled() { return endsignal != 0; }

@@ -27,7 +27,8 @@ uint64_t hostfreebytes();
 void hostsleepticks(unsigned ticks);
 
 // Installs handlers for SIGHUP, SIGTERM, SIGINT and SIGQUIT that only note
-// the signal.  Safe to call more than once.  Call it before the terminal
+// the signal, and ignores SIGPIPE (a write to a terminal or pipe that is
+// gone then fails with EPIPE).  Safe to call more than once.  Call it before the terminal
 // library starts, so that library leaves these signals to us.
 void hostcatchsignals();
 

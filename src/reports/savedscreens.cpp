@@ -35,10 +35,11 @@ void savedreset() {
 
 int savedcheck() {
   savedclose();
-  int fd = filesys().open(kSavedName, false);
+  // Never through a symbolic link: F2 does not write through one either.
+  int fd = filesys().openplain(kSavedName);
   if (fd < 0 && errnum == ENOENT) {
     fd = filesys().openshared(kSavedName);
-    if (fd < 0 && errnum == EEXIST) fd = filesys().open(kSavedName, false);
+    if (fd < 0 && errnum == EEXIST) fd = filesys().openplain(kSavedName);
     if (fd >= 0) filesys().syncdir(kSavedName);
   }
   if (fd < 0) {
@@ -47,6 +48,8 @@ int savedcheck() {
     errnum = why;
     if (why == ENOENT)
       ttyprintf(colour(COL_LRED), "%s is empty", kSavedName);
+    else if (why == ELOOP)
+      ttyprintf(colour(COL_LRED), "%s is a link: not reading through it", kSavedName);
     else
       ttyprintf(colour(COL_LRED), "%s:  %s", kSavedName, errtext());
     return 0;

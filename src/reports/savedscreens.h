@@ -20,8 +20,11 @@ inline constexpr const char* kSavedName = "screen.sav";
 // when it holds at least one byte.  Otherwise returns 0 with the file
 // closed and the reason on row 24 after the error bell: "screen.sav is
 // empty" for a file of size 0, or one that is missing and cannot be made
-// because of that; "screen.sav:  " and the error text when it cannot be
-// opened for another reason.  A missing file is left behind empty.
+// because of that; "screen.sav is a link: not reading through it" for a
+// symbolic link (F2 does not write through one either, so a link cannot
+// lead the program out of its folder); "screen.sav:  " and the error text
+// when it cannot be opened for another reason.  A missing file is left
+// behind empty.
 int savedcheck();
 
 // "Print screens": savedcheck, the output destination ("PRINT SAVED

@@ -19,7 +19,18 @@ namespace vx {
 
 namespace {
 
+bool baseclosed = false;
 bool closed = false;
+
+// The company database (which writes out what it still holds) and the
+// settings file, once.  Every way out does this before it touches the
+// terminal: a terminal that is gone (a closed window, a dead pipe on the
+// program's output) must not keep the files from being closed.
+void closefiles() {
+  if (baseclosed) return;
+  baseclosed = true;
+  closebase();
+}
 
 }  // namespace
 
@@ -35,14 +46,15 @@ std::string loggedon(uint32_t from, uint32_t to) {
 void shellclose() {
   if (closed) return;
   closed = true;
+  closefiles();
   if (consoleisopen) {
     ttyclose();
     consoleisopen = false;
   }
-  closebase();
 }
 
 void shellreset() {
+  baseclosed = false;
   closed = false;
   shelljournal = true;
   consoleisopen = false;
@@ -52,6 +64,7 @@ void shellreset() {
 
 void quit() {
   const std::string elapsed = loggedon(starttime, datetimenow());
+  closefiles();
   if (consoleisopen) {
     const int cyan = colour(COL_CYAN);
     ttyclear(cyan);

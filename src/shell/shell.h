@@ -49,9 +49,10 @@ extern bool shelljournal;
 // standard output, and the run ends with status 0.  Never returns.
 [[noreturn]] void quit();
 
-// Closes what the run holds open, in quit's order: the console, the company
-// database (which writes out what it still holds), the settings file.  Each
-// is closed once; a second call does nothing.  Used by quit and by the
+// Closes what the run holds open, in quit's order: the company database
+// (which writes out what it still holds) and the settings file first, then
+// the console, so that nothing touches the terminal before the files are
+// closed.  Each is closed once; a second call does nothing.  Used by quit and by the
 // shutdown hook that SIGHUP and SIGTERM run.
 void shellclose();
 

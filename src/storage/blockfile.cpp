@@ -387,7 +387,11 @@ int bfMarkMany(const int* files, int n) {
   int m = 0;
   for (int i = 0; i < n; i++) {
     BlockFile* f = bfEntry(files[i]);
-    if (f == nullptr || f->readonly) return -1;
+    if (f == nullptr) return -1;
+    if (f->readonly) {
+      errnum = EROFS;  // opened for reading only
+      return -1;
+    }
     // A journaled file is marked when its commit is written into it.
     if (!f->marked && f->journal < 0) fs[m++] = f;
   }
@@ -424,7 +428,10 @@ int64_t bfAlloc(int file) {
   if (f == nullptr || f->readonly) return -1;
   uint32_t n;
   if (f->freehead == 0) {
-    if (f->inuse >= kMaxNum24) return -1;
+    if (f->inuse >= kMaxNum24) {
+      errnum = ERR_NOROOM;
+      return -1;
+    }
     n = f->inuse + 1;
     f->allocmax = f->maxblock;
     f->allocend = true;
@@ -450,7 +457,10 @@ int64_t bfAlloc(int file) {
       next = get32le(buf.data());
     }
     // A link outside the file is damage: refuse it rather than follow it.
-    if (next > f->maxblock) return -1;
+    if (next > f->maxblock) {
+      errnum = ERR_DAMAGED;
+      return -1;
+    }
     f->freehead = next;
     f->allocend = false;
     f->inuse++;
@@ -501,6 +511,7 @@ int bfReserve(int file, uint32_t blocks) {
   std::vector<uint8_t> zeros(n, 0);
   long r = filesys().writeat(f->fd, kHeaderSize + had * uint64_t(f->blocksize), zeros.data(), n);
   if (r != long(n)) {
+    if (r >= 0) errnum = ENOSPC;  // a short write: the disk is full
     cutto(*f, had);
     return -1;
   }
@@ -552,6 +563,7 @@ int bfWrite(int file, uint32_t n, const void* buf) {
   if (!f->marked && bfMarkUpdate(*f) < 0) return 0;
   long r = filesys().writeat(f->fd, blockoffset(*f, n), buf, f->blocksize);
   if (r != f->blocksize) {
+    if (r >= 0) errnum = ENOSPC;  // a short write: the disk is full
     // What the file holds now is not known: it is read again.
     forgetcopy(*f, n);
     // A block that was to make the file longer leaves no piece behind.
@@ -579,6 +591,7 @@ int bfWriteChange(int file, uint32_t n, const void* old, const void* buf) {
   }
   if (!f->marked && bfMarkUpdate(*f) < 0) return 0;
   long r = filesys().writeat(f->fd, blockoffset(*f, n) + uint64_t(from), b + from, size_t(to - from));
+  if (r >= 0 && r != to - from) errnum = ENOSPC;  // a short write: the disk is full
   return r == to - from ? f->blocksize : 0;
 }
 

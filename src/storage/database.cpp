@@ -311,7 +311,7 @@ int btClose(DbHandle h) {
   return ok ? 1 : 0;
 }
 
-int btSync(DbHandle h) {
+static int syncfiles(DbHandle h) {
   Database* db = btEntry(h);
   if (db == nullptr) return -1;
   int files[1 + kMaxIndexes];
@@ -336,7 +336,7 @@ int32_t btCount(DbHandle h) {
   return c < 1 ? 0 : int32_t(c - 1);
 }
 
-int btAdd(DbHandle h, const void* record) {
+static int addrecord(DbHandle h, const void* record) {
   Database* db = btEntry(h);
   if (db == nullptr) return -1;
   const uint8_t* rec = static_cast<const uint8_t*>(record);
@@ -375,10 +375,13 @@ int btAdd(DbHandle h, const void* record) {
   return 1;
 }
 
-int btUpdate(DbHandle h, const void* record) {
+static int updaterecord(DbHandle h, const void* record) {
   Database* db = btEntry(h);
   if (db == nullptr) return -1;
-  if (db->currec == 0) return 0;
+  if (db->currec == 0) {
+    errnum = ERR_NOTONFILE;
+    return 0;
+  }
   const uint8_t* rec = static_cast<const uint8_t*>(record);
   RecNum q = db->currec;
   int order[kMaxIndexes];
@@ -461,10 +464,13 @@ int btUpdate(DbHandle h, const void* record) {
   return 1;
 }
 
-int btDelete(DbHandle h) {
+static int deleterecord(DbHandle h) {
   Database* db = btEntry(h);
   if (db == nullptr) return -1;
-  if (db->currec == 0) return 0;
+  if (db->currec == 0) {
+    errnum = ERR_NOTONFILE;
+    return 0;
+  }
   RecNum q = db->currec;
   for (int i = 0; i < db->n; i++) {
     btKey(*db, i, db->recbuf.data(), keybuf);
@@ -607,6 +613,40 @@ void btAbandonAll() {
   for (Database& db : dbs) db = Database{};
   status = BT_AT_FIRST;
   bfAbandonAll();
+}
+
+namespace {
+
+// What a change reports, with errnum saying why when it failed (0): the
+// file layer's error, the code the engine set where it refused the change,
+// or, when neither was set, damage the engine met in the files.  errnum is
+// cleared before each change, so a number left by an earlier failure never
+// stands for this one.
+int told(int r) {
+  if (r == 0 && errnum == 0) errnum = ERR_DAMAGED;
+  return r;
+}
+
+}  // namespace
+
+int btSync(DbHandle h) {
+  errnum = 0;
+  return told(syncfiles(h));
+}
+
+int btAdd(DbHandle h, const void* record) {
+  errnum = 0;
+  return told(addrecord(h, record));
+}
+
+int btUpdate(DbHandle h, const void* record) {
+  errnum = 0;
+  return told(updaterecord(h, record));
+}
+
+int btDelete(DbHandle h) {
+  errnum = 0;
+  return told(deleterecord(h));
 }
 
 }  // namespace vx

@@ -22,6 +22,14 @@
 // that may hold changes no journal covers carries an update-in-progress
 // flag on disk and is refused by btOpen until it is restored.
 //
+// A change (btAdd, btUpdate, btDelete) or a sync that fails with 0 leaves
+// the reason in errnum (platform/errnum.h, text in storage/errtext.h):
+// the file layer's error number, ERR_DUPKEY for a key an index without
+// duplicates holds already, ERR_NOROOM for a full file, ERR_NOTONFILE with
+// no current record, EROFS for a database opened for reading only, and
+// ERR_DAMAGED for damage met in the files.  Each clears errnum first, so a
+// number an earlier failure left never stands for its own.
+//
 // Every operation that takes a handle first checks it: a handle outside
 // 1..10 or naming a closed database returns -1 and changes nothing.  Nothing
 // here prints or throws, except the fatal conditions named below.

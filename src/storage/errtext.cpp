@@ -46,6 +46,7 @@ const Text texts[] = {
     {-45, "fraction too long"},
     {-46, "out of disk space"},
     {-47, "I/O error"},
+    {-48, "damaged file: run veldrix-admin check"},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/errnum.h"
 #include "storage/blockfile.h"
 #include "storage/fatal.h"
 #include "storage/index.h"
@@ -74,7 +75,10 @@ int nodRead(int file, uint32_t n, IndexNode* node) {
   int k = bfEntry(file)->keylen;
   int count = int8_t(p[0]);
   // Any other count is damage; the operations rely on 1..14.
-  if (count < 1 || count > kNodeKeys) return -1;
+  if (count < 1 || count > kNodeKeys) {
+    errnum = ERR_DAMAGED;
+    return -1;
+  }
   setkeys(node, nodAlloc(kNodeKeys * (k + 1)), k);
   node->count = int16_t(count);
   node->left = get24(p + 1);

@@ -70,6 +70,11 @@ int FaultFileSys::openread(const char* path) {
   return base_.openread(path);
 }
 
+int FaultFileSys::openplain(const char* path) {
+  if (hit(Fault::OpenError)) return failio();
+  return base_.openplain(path);
+}
+
 long FaultFileSys::readat(int fd, uint64_t offset, void* buf, size_t n) {
   if (hit(Fault::ReadError)) return failio();
   return base_.readat(fd, offset, buf, n);

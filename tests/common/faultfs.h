@@ -8,7 +8,8 @@
 //                 until the layer is disarmed;
 //   ReadError     that read fails (EIO);
 //   SyncError     that sync of a file fails (EIO);
-//   OpenError     that open (open, openshared, openlike or openread)
+//   OpenError     that open (open, openshared, openlike, openread or
+//                 openplain)
 //                 fails (EIO),
 //                 making nothing;
 //   CloseError    that close fails (EIO), the handle closed all the same;
@@ -76,6 +77,7 @@ class FaultFileSys : public ForwardFileSys {
   int openshared(const char* path) override;
   int openlike(const char* path, const char* model) override;
   int openread(const char* path) override;
+  int openplain(const char* path) override;
   long readat(int fd, uint64_t offset, void* buf, size_t n) override;
   long writeat(int fd, uint64_t offset, const void* buf, size_t n) override;
   int sync(int fd) override;

@@ -2,14 +2,18 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <ostream>
 #include <string>
 
+#include "common/faultfs.h"
+#include "common/tempdir.h"
 #include "console/linecodes.h"
 #include "platform/errnum.h"
+#include "platform/fileio.h"
 #include "screen_fixture.h"
 
 namespace vx {
@@ -58,6 +62,28 @@ TEST_F(SaveScreenTest, BlankScreenAdds193Bytes) {
   EXPECT_EQ(sp.cursorrow(), 6);
   EXPECT_EQ(sp.cursorcol(), 8);
   EXPECT_EQ(sp.rowtext(23).substr(0, 27), "screen placed in screen.sav");
+}
+
+// A "screen.sav" that is a symbolic link, to a file outside the folder or
+// to none yet, is never written through: the capture fails as any other
+// open does, and the file behind the link is as it was.
+TEST_F(SaveScreenTest, ALinkIsNotWrittenThrough) {
+  vxtest::TempDir outside;
+  ASSERT_NO_FATAL_FAILURE(outside.make("vxoutside"));
+  const std::filesystem::path kept = outside.path() / "kept", none = outside.path() / "none";
+  std::ofstream(kept, std::ios::binary) << "not yours\n";
+  for (const std::filesystem::path& target : {kept, none}) {
+    SCOPED_TRACE(target.filename().string());
+    std::filesystem::remove("screen.sav");
+    std::filesystem::create_symlink(target, "screen.sav");
+    open();
+    ttysavescreen();
+    EXPECT_EQ(imagerow(24).substr(0, 17), "screen.sav: empty");
+    EXPECT_NE(errnum, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("screen.sav"));
+  }
+  EXPECT_EQ(readfile(kept.c_str()), "not yours\n");
+  EXPECT_FALSE(std::filesystem::exists(none)) << "a file was made through the link";
 }
 
 struct FrameCase {
@@ -182,18 +208,25 @@ TEST_F(SaveScreenTest, OpenFailureSaysEmpty) {
   EXPECT_EQ(ttycol(), 9);
 }
 
+// (screen.sav is never written through a link, so the full disk is the
+// fault layer's rather than a link to /dev/full.)
 TEST_F(SaveScreenTest, FullDiskSaysEmpty) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device";
-  std::filesystem::create_symlink("/dev/full", "screen.sav");
+  PosixFileSys posix{false};
+  FaultFileSys full{posix};
+  setfilesys(&full);
+  full.arm(Fault::DiskFull, 1);
   open();
   ttysavescreen();
+  EXPECT_TRUE(full.fired());
   EXPECT_EQ(errnum, ERR_DISKFULL);
   EXPECT_EQ(imagerow(24).substr(0, 17), "screen.sav: empty");
+  EXPECT_FALSE(std::filesystem::exists("screen.sav")) << "the file the capture made is taken back";
   // A later capture clears the error code first and succeeds again.
-  std::filesystem::remove("screen.sav");
+  full.disarm();
   ttysavescreen();
   EXPECT_EQ(errnum, 0);
   EXPECT_EQ(imagerow(24).substr(0, 27), "screen placed in screen.sav");
+  setfilesys(nullptr);
 }
 
 }  // namespace

@@ -372,6 +372,16 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TermcheckColours, ::testing::ValuesIn(kColou
                            return n.substr(0, n.find('-'));
                          });
 
+// The first rows of two screens agree, the status line's clock (columns
+// 74-80 of row 25) left out: a minute may turn while a test waits.
+bool sametopleft(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+  if (got.size() < want.size()) return false;
+  for (size_t r = 0; r < want.size(); ++r) {
+    if (r == 24 ? want[r].substr(0, 73) != got[r].substr(0, 73) : want[r] != got[r]) return false;
+  }
+  return true;
+}
+
 TEST_F(Termcheck, ResizeRepaintsTheWholeScreenAtTheTopLeft) {
   open("tmux-256color");
   const std::vector<std::string> before = press({"z"});
@@ -380,7 +390,7 @@ TEST_F(Termcheck, ResizeRepaintsTheWholeScreenAtTheTopLeft) {
   tmux_.tmux("resize-window -t t -x 100 -y 30");
   std::vector<std::string> s;
   EXPECT_TRUE(tmux_.waitscreen(
-      "t", [&](const auto& sc) { return sc.size() == 30 && std::equal(before.begin(), before.end(), sc.begin()); },
+      "t", [&](const auto& sc) { return sc.size() == 30 && sametopleft(before, sc); },
       &s));
   for (size_t r = 25; r < s.size(); ++r) EXPECT_EQ(s[r], "") << "row " << r;
 
@@ -412,9 +422,10 @@ TEST_F(Termcheck, ResizeRepaintsTheWholeScreenAtTheTopLeft) {
   std::vector<std::string> expected = before;
   expected[14] = "count:   2";
   tmux_.tmux("resize-window -t t -x 80 -y 25");
-  EXPECT_TRUE(tmux_.waitscreen("t", [&](const auto& sc) { return sc == expected; }, &s));
+  EXPECT_TRUE(tmux_.waitscreen(
+      "t", [&](const auto& sc) { return sc.size() == expected.size() && sametopleft(expected, sc); }, &s));
   for (size_t r = 0; r < expected.size() && r < s.size(); ++r)
-    EXPECT_EQ(s[r], expected[r]) << "row " << r;
+    EXPECT_EQ(s[r].substr(0, 73), expected[r].substr(0, 73)) << "row " << r;
   // and it still reads keys
   EXPECT_EQ(field(press({"F1"}), 13), "-3");
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/tempdir.h"
 #include "help/helpfixture.h"
 #include "reports/savedscreens.h"
 #include "reports/output.h"
@@ -49,6 +50,24 @@ TEST_F(SavedTest, OneSavedBlankScreenHas193Characters) {
   EXPECT_NE(shots[0].text(1).find("DISCARD SAVED SCREENS"), std::string::npos);
   EXPECT_EQ(trimright(shots[0].text(3)), "screen.sav has 193 characters");
   EXPECT_EQ(trimright(shots[0].text(5)).rfind("discard the saved screens in screen.sav?", 0), 0u);
+}
+
+// A "screen.sav" that is a symbolic link is neither printed nor discarded:
+// what it leads to stays unread and untouched, and so does the link.
+TEST_F(SavedTest, ALinkIsNeitherPrintedNorDiscarded) {
+  vxtest::TempDir outside;
+  ASSERT_NO_FATAL_FAILURE(outside.make("vxoutside"));
+  const std::filesystem::path secret = outside.path() / "secret";
+  std::ofstream(secret, std::ios::binary) << "private text\n";
+  std::filesystem::create_symlink(secret, vx::kSavedName);
+  for (auto entry : {vx::savedprint, vx::saveddiscard}) {
+    const int before = bells();
+    EXPECT_TRUE(runscript([&] { entry(vx::colour(vx::COL_CYAN)); }));
+    EXPECT_EQ(trimright(cellsrow(imagecells(), 24)), "screen.sav is a link: not reading through it");
+    EXPECT_EQ(bells(), before + 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(vx::kSavedName));
+  }
+  EXPECT_EQ(slurp(secret.c_str()), "private text\n");
 }
 
 class SavedKeep : public SavedTest, public ::testing::WithParamInterface<const char*> {};

@@ -7,6 +7,7 @@
 
 #include "pages/codes.h"
 #include "pages/headerfixture.h"
+#include "platform/errnum.h"
 #include "console/labels.h"
 #include "company/nameindex.h"
 
@@ -304,6 +305,20 @@ TEST_F(Header, AddAnsweredNoLeavesTheBlankRecordAndStoresNothing) {
   EXPECT_EQ(bytes(stored("Acme Tools")), bytes(acme()));
 }
 
+// An add the database refuses says why, not a stale "OK": here the
+// database is open for reading only.
+TEST_F(Header, AddRefusedByTheDatabaseSaysWhy) {
+  twocompanies("Baker Supply");
+  vx::btClose(vx::dbhandle);
+  vx::dbhandle = vx::btOpenRead("veldrix");
+  ASSERT_GT(vx::dbhandle, 0);
+  vx::errnum = 0;
+  p.type("Carter Mills\r\r\r\r\r\r\rFlour\r\x1by\r");
+  ASSERT_FALSE(run([] { vx::hdradd(); })) << "editing resumed, waiting for a key";
+  EXPECT_EQ(trimmed(24), "the database could not store the company: Read-only file system");
+  EXPECT_STREQ(vx::curcompany.name, "Carter Mills");
+}
+
 // A name already on file, in any letter case, is refused by the page
 // itself: row 24 says why, and editing resumes at the name with every
 // field as typed, so correcting the name is enough to add the company.
@@ -381,7 +396,7 @@ TEST_F(Header, ChangeRefusedByTheDatabaseKeepsWhatWasTyped) {
   vx::btGoto(vx::dbhandle, 0);  // no current record: btUpdate refuses
   p.type("Baker Supplies\r\r\r\r\r\r\r\rJo\r\x1by\r");
   ASSERT_FALSE(run([] { vx::hdrchange(); }));
-  EXPECT_EQ(trimmed(24).substr(0, 41), "the database could not store the company:");
+  EXPECT_EQ(trimmed(24), "the database could not store the company: not on file");
   EXPECT_STREQ(vx::curcompany.name, "Baker Supplies");
   EXPECT_STREQ(vx::curcompany.contact, "Jo");
   const uint32_t changed = vx::curcompany.changed;

@@ -165,9 +165,13 @@ TEST_F(SettingsFaults, ASecondCopyIsRefusedAfterASaveAndTheLockGoesWithTheRun) {
   ASSERT_EQ(settingsread(), 1);
   struct stat before;
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  // Held open so that its inode number cannot be given to a later file.
+  const int original = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(original, 0);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(settingssave(), 1);
   struct stat after;
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  ::close(original);
   EXPECT_NE(before.st_ino, after.st_ino) << "the save replaced the file";
   EXPECT_TRUE(lockedagainstothers(path));
   // Another copy's start-up lock is refused too.

@@ -38,6 +38,19 @@ TEST_F(ShellTest, KeyBarIsReverseVideoInMonochromeToo) {
   EXPECT_EQ(attrat(25, 1), 0x70);
 }
 
+// The intro says on row 24 that the key bar is hidden when the display
+// shows 24 rows, and nothing on a full one; the bar is drawn either way.
+TEST_F(ShellTest, IntroSaysTheKeyBarIsHiddenOnlyOnTwentyFourRows) {
+  for (const int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    p.setshownrows(rows);
+    vx::ttymsg24(vx::colour(vx::COL_CYAN), "");
+    p.type(" ");
+    EXPECT_TRUE(run([] { vx::intro(); }));
+    EXPECT_EQ(trimmed(24), rows == 24 ? "24 rows: the key bar is hidden - F1 lists the keys" : "");
+  }
+}
+
 TEST_F(ShellTest, TypeoutPutsRefreshesAndClicksForNonBlanks) {
   vx::ttymove(5, 10);
   const int presents = p.presents();

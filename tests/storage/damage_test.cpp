@@ -8,6 +8,8 @@
 // each fault they found.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +23,8 @@
 #include "platform/scripted.h"
 #include "storage/database.h"
 #include "storage/dbtable.h"
+#include "storage/errtext.h"
+#include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "storage/format.h"
 #include "storagefix.h"
@@ -467,3 +471,54 @@ TEST_F(Damage, EntryNamingTheDescriptionRecord) {
   EXPECT_EQ(btClose(h), 1);
   EXPECT_EQ(filebytes("co.dt"), pristine[0]) << "the record file is untouched";
 }
+
+namespace {
+
+// A change the engine refuses leaves the reason in errnum, whatever an
+// earlier failure left there: the screens build their messages from it.
+TEST_F(Damage, ARefusedChangeSaysWhy) {
+  struct Case {
+    const char* what;
+    bool readonly;
+    void (*damage)(const std::vector<uint8_t>& nameindex);
+    int (*change)(int h);
+    int want;
+  };
+  auto firstleaf = [](const std::vector<uint8_t>& nx) {
+    const int bs = int(le(nx, 75, 2));
+    uint32_t n = le(nx, 77, 4);
+    long node = 0;
+    for (int depth = 0; depth < kMaxDepth; depth++) {
+      node = kHeaderSize + long(n - 1) * bs;
+      const uint32_t left = get24(&nx[size_t(node) + 1]);
+      if (left == 0) break;
+      n = left;
+    }
+    patchfile("co.nx0", node, {0});  // an entry count of 0
+  };
+  const Case cases[] = {
+      {"a name on file", false, nullptr,
+       [](int h) { return btAdd(h, company(namefor(0), "Steel", "3000").data()); }, ERR_DUPKEY},
+      {"a damaged leaf", false, firstleaf,
+       [](int h) { return btAdd(h, company("AAAA first of all", "Steel", "3000").data()); }, ERR_DAMAGED},
+      {"opened for reading only", true, nullptr,
+       [](int h) { return btAdd(h, company("New firm", "Steel", "3000").data()); }, EROFS},
+      {"no current record to update", false, nullptr,
+       [](int h) { return btUpdate(h, company("New firm", "Steel", "3000").data()); }, ERR_NOTONFILE},
+      {"no current record to delete", false, nullptr, [](int h) { return btDelete(h); }, ERR_NOTONFILE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restore();
+    if (c.damage != nullptr) c.damage(pristine[1]);
+    const int h = c.readonly ? btOpenRead("co") : btOpen("co");
+    ASSERT_GT(h, 0) << btOpenError();
+    errnum = EIO;  // left by some earlier failure
+    EXPECT_EQ(c.change(h), 0);
+    EXPECT_EQ(errnum, c.want) << errtext();
+    EXPECT_STRNE(errtext(), "OK");
+    btAbandonAll();
+  }
+}
+
+}  // namespace

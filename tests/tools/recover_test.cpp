@@ -268,6 +268,11 @@ TEST_F(Recover, ASettingsFileThatCannotBeReadIsRebuilt) {
   nozero.replace(offsetof(SettingsHeader, codenames), 13, std::string(13, 'X'));
   std::string version = whole;
   version[0] = '\x0A';  // 4362
+  // Stray bytes that end in a zero, as random damage leaves them; an
+  // accented name beside them is kept.
+  std::string stray = version;
+  stray.replace(offsetof(SettingsHeader, codenames), 4, std::string("\xF2\x90N\0", 4));
+  stray.replace(offsetof(SettingsHeader, codenames) + sizeof named.codenames[0], 7, std::string("K\x84ufer\0", 7));
   struct Case {
     const char* what;
     std::string bytes;  // "" for no file at all
@@ -281,6 +286,7 @@ TEST_F(Recover, ASettingsFileThatCannotBeReadIsRebuilt) {
       {"cut inside the form names", whole.substr(0, 380), "keeping 2 code and form names", {"Buyers", "Agents"}, ""},
       {"of another version", version, "veldrix.hdr: version 4362, this system reads version 4363: rebuilt",
        {"Buyers", "Agents"}, "Price list"},
+      {"a name of stray bytes", stray, "keeping 2 code and form names", {"", "K\x84ufer"}, "Price list"},
       {"a code name without its zero", nozero.substr(0, 100 + 459), "keeping 2 code and form names", {"", "Agents"},
        "Price list"},
   };
