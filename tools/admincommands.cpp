@@ -50,12 +50,12 @@ const std::vector<CommandSpec>& commands() {
         {"--ics", nullptr}, {"--all", nullptr}},
        {{"DIR", false}},
        runexport},
-      {"import", "usage: veldrix-admin import --csv FILE | --vcard FILE | --vdir FOLDER [--product TEXT] [--dry-run] [DIR]",
+      {"import", "usage: veldrix-admin import --csv|--vcard|--vdir FILE [--product TEXT] [--dry-run] [DIR]",
        "    add the companies of a CSV file with a header row (this system's own\n"
        "    columns, or a Google Contacts or Outlook export), of a vCard file\n"
-       "    (2.1, 3.0, 4.0) or of a folder of vCard files (*.vcf, as export --vdir\n"
-       "    writes it), or change those whose name is on file already; rows that\n"
-       "    cannot be stored are listed.\n"
+       "    (2.1, 3.0, 4.0) or, with --vdir, of the folder FILE of vCard files\n"
+       "    (*.vcf, as export --vdir writes it), or change those whose name is on\n"
+       "    file already; rows that cannot be stored are listed.\n"
        "    --product gives rows without a product that one; --dry-run says what\n"
        "    would be added, changed and skipped and writes nothing.\n",
        {{"--csv", nullptr}, {"--vcard", nullptr}, {"--vdir", nullptr}, {"--product", "TEXT"}, {"--dry-run", nullptr}},

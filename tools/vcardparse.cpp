@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/utf8.h"
+#include "platform/errnum.h"
 #include "platform/fileio.h"
 #include "vcardread.h"
 
@@ -146,7 +147,7 @@ void VcardReader::close() {
 std::string VcardReader::open(const std::string& path) {
   close();
   fd_ = filesys().openread(path.c_str());
-  if (fd_ < 0) return std::strerror(errno);
+  if (fd_ < 0) return std::strerror(errnum);
   const int64_t n = filesys().size(fd_);
   size_ = n > 0 ? static_cast<uint64_t>(n) : 0;
   base_ = fileat_ = 0;
@@ -194,7 +195,7 @@ bool VcardReader::physical(std::string* line) {
       buf_.resize(had);
       if (got < 0) {
         readerror_ = true;
-        error_ = std::string("cannot be read: ") + std::strerror(errno);
+        error_ = std::string("cannot be read: ") + std::strerror(errnum);
         return false;
       }
       size_ = fileat_;  // the file was shortened while read

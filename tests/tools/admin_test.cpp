@@ -363,7 +363,7 @@ TEST_F(Admin, TheCommandLineIsAnsweredInOneForm) {
       {"reindex db -h", 0, "usage: veldrix-admin reindex [DIR]", "", nullptr},
       {"recover --bogus --help", 0, "usage: veldrix-admin recover [DIR]", "", nullptr},
       {"export -h", 0, "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 | --ics [--all] [DIR]", "", nullptr},
-      {"import --help", 0, "usage: veldrix-admin import --csv FILE [--product TEXT] [--dry-run] [DIR]", "", nullptr},
+      {"import --help", 0, "usage: veldrix-admin import --csv|--vcard|--vdir FILE [--product TEXT] [--dry-run] [DIR]", "", nullptr},
       {"find -h", 0, "usage: veldrix-admin find TEXT [DIR]", "", nullptr},
       // The same unknown option, the same form for every command.
       {"init -x", 2, "", "veldrix-admin init: unknown option '-x'", "usage: veldrix-admin init [--demo] [DIR]"},
@@ -372,7 +372,7 @@ TEST_F(Admin, TheCommandLineIsAnsweredInOneForm) {
       {"recover -x", 2, "", "veldrix-admin recover: unknown option '-x'", "usage: veldrix-admin recover [DIR]"},
       {"export -x", 2, "", "veldrix-admin export: unknown option '-x'",
        "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 | --ics [--all] [DIR]"},
-      {"import -x", 2, "", "veldrix-admin import: unknown option '-x'", "usage: veldrix-admin import --csv FILE [--product TEXT] [--dry-run] [DIR]"},
+      {"import -x", 2, "", "veldrix-admin import: unknown option '-x'", "usage: veldrix-admin import --csv|--vcard|--vdir FILE [--product TEXT] [--dry-run] [DIR]"},
       {"find -x", 2, "", "veldrix-admin find: unknown option '-x'", "usage: veldrix-admin find TEXT [DIR]"},
       {"export --csv=1 db", 2, "", "veldrix-admin export: --csv takes no value", "usage: veldrix-admin export"},
       // Words: too many, too few, empty; an option twice.
@@ -385,7 +385,7 @@ TEST_F(Admin, TheCommandLineIsAnsweredInOneForm) {
       {"find", 2, "", "veldrix-admin find: TEXT is missing", "usage: veldrix-admin find TEXT [DIR]"},
       {"find a b c", 2, "", "veldrix-admin find: too many arguments", "usage: veldrix-admin find TEXT [DIR]"},
       {"import --csv", 2, "", "veldrix-admin import: FILE is missing", "usage: veldrix-admin import"},
-      {"import in.csv db", 2, "", "veldrix-admin import: needs --csv (the only format it reads)",
+      {"import in.csv db", 2, "", "veldrix-admin import: needs --csv, --vcard or --vdir",
        "usage: veldrix-admin import"},
       // What only the command can see, in the same form.
       {"export db", 2, "", "veldrix-admin export: needs --csv, --vcard, --vcard3 or --ics", "usage: veldrix-admin export"},
