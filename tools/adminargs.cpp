@@ -116,9 +116,16 @@ int runadmin(const std::vector<std::string>& words) {
     std::fputs(usagetext().c_str(), stdout);
     return kDone;
   }
-  // "help COMMAND" is "COMMAND --help".
-  if (words.size() == 2 && name == "help" && findcommand(words[1]) != nullptr)
-    return parseargs(*findcommand(words[1]), {"--help"}, nullptr);
+  // "help COMMAND" is "COMMAND --help"; "help -h" is plain help.
+  if (words.size() == 2 && name == "help" && ishelp(words[1])) {
+    std::fputs(usagetext().c_str(), stdout);
+    return kDone;
+  }
+  if (words.size() == 2 && name == "help") {
+    if (findcommand(words[1]) != nullptr) return parseargs(*findcommand(words[1]), {"--help"}, nullptr);
+    std::fprintf(stderr, "veldrix-admin help: unknown command '%s'\n%s", words[1].c_str(), usagetext().c_str());
+    return kUsage;
+  }
   const CommandSpec* cmd = findcommand(name);
   if (cmd == nullptr) {
     std::fprintf(stderr, "veldrix-admin: unknown command '%s'\n%s", name.c_str(), usagetext().c_str());

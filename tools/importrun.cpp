@@ -9,6 +9,7 @@
 #include "adminprogress.h"
 #include "company/record.h"
 #include "console/slots.h"
+#include "console/states.h"
 #include "console/strutil.h"
 #include "console/utf8.h"
 #include "dates/dates.h"
@@ -20,6 +21,27 @@
 namespace vx::admin {
 
 namespace {
+
+// The state code of a cell: a code of the state table or a state's whole
+// name, case ignored, gives its code in capitals; anything else (a region
+// of another country, say) gives "", since the record holds only the
+// codes the header page accepts.
+std::string statecodeof(const std::string& cell) {
+  const std::string text = trimmed(cell);
+  if (text.size() == 2 && statefind(text.c_str()) >= 0)
+    return {static_cast<char>(upper(static_cast<unsigned char>(text[0]))),
+            static_cast<char>(upper(static_cast<unsigned char>(text[1])))};
+  for (const StateEntry& e : StateTable) {
+    const std::string name = e.name;
+    if (name.size() != text.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i)
+      same = upper(static_cast<unsigned char>(name[i])) == upper(static_cast<unsigned char>(text[i]));
+    if (same) return {static_cast<char>(upper(static_cast<unsigned char>(e.code[0]))),
+                      static_cast<char>(upper(static_cast<unsigned char>(e.code[1])))};
+  }
+  return "";
+}
 
 struct Tally {
   long rows = 0, added = 0, changed = 0, skipped = 0, refused = 0, noproduct = 0;
@@ -136,10 +158,12 @@ bool Importer::row(const ImportRow& r) {
       continue;
     }
     std::string value;
-    if (c.kind == ColumnKind::Text) {
+    if (c.kind == ColumnKind::Text && c.name == "state") {
+      value = statecodeof(v.text);
+      if (value.empty() && !trimmed(v.text).empty())
+        say(where + ": state '" + trimmed(v.text) + "' is not a US state's code or name; left out");
+    } else if (c.kind == ColumnKind::Text) {
       value = importtext(v.text, c.name, c.size - 1, &ch);
-      if (c.name == "state")
-        for (char& ch437 : value) ch437 = static_cast<char>(upper(static_cast<unsigned char>(ch437)));
     } else {
       value = importtext(trimmed(v.text), c.name, v.text.size() + 1, &ch);
     }

@@ -40,8 +40,7 @@ void openbase(const char* base) {
   // first one writes.  The locks are held until the exit.
   if (!dbLock(base, true)) {
     if (dbLockHolder(".") == DbHolder::AdminTool)
-      fatal("veldrix-admin is working on the files in this folder: start veldrix again when it has "
-            "finished\n");
+      fatal("veldrix-admin is working on the files here: start veldrix when it has finished\n");
     fatal("veldrix is already running in this folder\n");
   }
   if (!settingsopen(path.c_str())) {
@@ -53,9 +52,7 @@ void openbase(const char* base) {
           "    " + b + ".nx0\n" +
           "    " + b + ".nx1\n" +
           "    " + b + ".nx2\n\n" +
-          (missing ? "\"veldrix-admin init\" makes them in this folder (--demo with demonstration "
-                     "companies)\n"
-                   : ""));
+          (missing ? "\"veldrix-admin init\" makes them here (--demo adds sample companies)\n" : ""));
   }
   if (!settingsread()) fatal("can't read " + path + " - file corrupted, use backup data\n");
   if (settings.version != kSettingsVersion) fatal("wrong data file version - use convert pgm\n");

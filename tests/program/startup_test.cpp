@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "VELDRIX expects to see the following files:\n"
                  "    veldrix.hdr\n    veldrix.dt\n    veldrix.nx0\n    veldrix.nx1\n"
                  "    veldrix.nx2\n\n"
-                 "\"veldrix-admin init\" makes them in this folder (--demo with demonstration companies)\n"},
+                 "\"veldrix-admin init\" makes them here (--demo adds sample companies)\n"},
         FailCase{"short",
                  [](ProgramTest& t) {
                    t.install();

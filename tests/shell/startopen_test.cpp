@@ -95,7 +95,7 @@ TEST_F(StartOpen, EachDamagedOrMissingFileEndsTheRunWithItsLines) {
        "    veldrix.nx0\n"
        "    veldrix.nx1\n"
        "    veldrix.nx2\n\n"
-       "\"veldrix-admin init\" makes them in this folder (--demo with demonstration companies)\n"},
+       "\"veldrix-admin init\" makes them here (--demo adds sample companies)\n"},
       // One that is there but cannot be opened: init would not touch it.
       {"settings file a link to itself", [](StartOpen& t) {
          ASSERT_EQ(companycreate("veldrix"), 1);

@@ -357,6 +357,8 @@ TEST_F(Admin, TheCommandLineIsAnsweredInOneForm) {
       {"--help", 0, "usage: veldrix-admin init [--demo] [DIR]", "", nullptr},
       {"-h", 0, "usage: veldrix-admin init [--demo] [DIR]", "", nullptr},
       {"help find", 0, "usage: veldrix-admin find TEXT [DIR]", "", nullptr},
+      {"help -h", 0, "usage: veldrix-admin init [--demo] [DIR]", "", nullptr},
+      {"help bogus", 2, "", "veldrix-admin help: unknown command 'bogus'", "usage: veldrix-admin init [--demo] [DIR]"},
       // -h and --help of every command, wherever they stand.
       {"init -h", 0, "usage: veldrix-admin init [--demo] [DIR]", "", nullptr},
       {"check --help", 0, "usage: veldrix-admin check [DIR]", "", nullptr},

@@ -181,8 +181,8 @@ TEST_F(AdminLock, TheProgramSaysWhoHoldsTheFiles) {
     char holder;
     const char* says;
   } cases[] = {
-      {'r', "veldrix-admin is working on the files in this folder: start veldrix again when it has finished\n"},
-      {'w', "veldrix-admin is working on the files in this folder: start veldrix again when it has finished\n"},
+      {'r', "veldrix-admin is working on the files here: start veldrix when it has finished\n"},
+      {'w', "veldrix-admin is working on the files here: start veldrix when it has finished\n"},
       {'p', "veldrix is already running in this folder\n"},
   };
   const std::string before = folderbytes();

@@ -98,10 +98,10 @@ TEST_F(ImportCsv, AddressBookExportsComeInByTheirHeaderRow) {
            "Chennai Textiles Pvt Ltd|Priya Raman|Priya|Export Manager|42 Anna Salai||Chennai|TN|600002|+91 44 5550 1212|+91 44 5550 1213|Quote sent 2026-11-03, \"urgent",
            "Chloé Anne Dubois|Chloé Anne Dubois|Chloé||8 rue de la République||Lyon||69002|+33 6 55 50 01 77||Friend of the Lyon office",
            "Harbor & Sons, Inc.|Sam O'Neill|Sam|Purchasing|200 Atlantic Ave|Suite 400|Boston|MA|02110|(617) 555-0191|(617) 555-0190|",
-           "Müller Präzision GmbH|Jürgen Müller|Jürgen|Geschäftsführer|Königstraße 5||Stuttgart|BW|70173|+49 711 555 0134||Prefers calls before noon",
+           "Müller Präzision GmbH|Jürgen Müller|Jürgen|Geschäftsführer|Königstraße 5||Stuttgart||70173|+49 711 555 0134||Prefers calls before noon",
            "Nordisk Trä AB|Åsa Lindqvist|Åsa|Inköpschef|Sveavägen 20||Stockholm||111 57|+46 8 555 012 34||Orders twice a year",
            "Pacific Rim Logistics||||1500 Harbor Way||Seattle|WA|98101|(206) 555-0150||Main switchboard only",
-           "Shenzhen Bright Electronics Ma|Li Wei|Li|Sales Director for Overseas |88 Keji Road||Shenzhen|GU|518057|+86 755 5550 8888||A very long note that will not",
+           "Shenzhen Bright Electronics Ma|Li Wei|Li|Sales Director for Overseas |88 Keji Road||Shenzhen||518057|+86 755 5550 8888||A very long note that will not",
            "Vinos Ruiz S.L.|Tomás Ruiz Jr.|Tomás|Enólogo|Calle Mayor 3|Bodega 2|Madrid||28013|+34 91 555 0177||Line one Line two Line three",
            "Zoë Papadopoulos|Zoë Papadopoulos|Zoë|Freelance designer||||||+30 69 5550 3344||",
        }},
@@ -123,7 +123,7 @@ TEST_F(ImportCsv, AddressBookExportsComeInByTheirHeaderRow) {
            "Okafor|Okafor|Dr. Okafor|Consultant|3 Palm Grove||Lagos||101233|+234 803 555 0188||",
            "Oscar Lindgren|Oscar Lindgren|Oscar|||||||||Nothing but a name",
            "Quinn, Hale & Partners LLP|Pat Quinn|Pat|Senior Partner|10 Lincoln's Inn Fields||London||WC2A 3BP|+44 20 5550 0134||Refers \"big\" clients",
-           "Tanaka Seiko K.K.|Mei Tanaka|Mei|Manager|1-2-3 Marunouchi||Chiyoda-ku|TO|100-0005|+81 3 5555 0101|+81 90 5555 0102|",
+           "Tanaka Seiko K.K.|Mei Tanaka|Mei|Manager|1-2-3 Marunouchi||Chiyoda-ku||100-0005|+81 3 5555 0101|+81 90 5555 0102|",
            "Whitfield Bakery|Dana Whitfield|Dana|Owner|12 Baker's Row|Unit 5|Portland|OR|97205|(503) 555-0112||Orders flour in bulk every mon",
        }},
   };
@@ -174,6 +174,34 @@ TEST_F(ImportCsv, TextsAreCleanedAndCutNeverFailingTheRow) {
   EXPECT_EQ(c.at("city"), "Ci ty");
   EXPECT_EQ(c.at("title"), "Head Buyer");
   EXPECT_EQ(c.at("contact"), "A contact name longer than thi");
+}
+
+// The record holds a state as one of the codes the header page accepts: a
+// code or a state's whole name comes in as the code; a region of another
+// country is left out and said, never cut to two letters no page shows.
+TEST_F(ImportCsv, StatesComeInAsTheirCodesOrAreLeftOut) {
+  ASSERT_EQ(run("init db").status, 0);
+  struct Case {
+    const char* cell;
+    const char* stored;
+  } cases[] = {{"il", "IL"}, {" OH ", "OH"}, {"Ohio", "OH"}, {"new york", "NY"}, {"Dist of Columbia", "DC"},
+               {"Bayern", ""}, {"ZZ", ""}, {"", ""}};
+  std::string csv = "name,product,state\r\n";
+  for (size_t i = 0; i < std::size(cases); ++i)
+    csv += "Co " + std::to_string(i) + ",Tools,\"" + cases[i].cell + "\"\r\n";
+  write("in.csv", csv);
+  ToolRun imp = run("import --csv in.csv db");
+  EXPECT_EQ(imp.status, 0) << imp.out << imp.err;
+  EXPECT_NE(imp.out.find("in.csv: line 7: state 'Bayern' is not a US state's code or name; left out"),
+            std::string::npos)
+      << imp.out;
+  EXPECT_NE(imp.out.find("line 8: state 'ZZ' is not"), std::string::npos) << imp.out;
+  EXPECT_EQ(imp.out.find("line 9: state"), std::string::npos) << "an empty cell is no complaint";
+  EXPECT_NE(imp.out.find(std::to_string(std::size(cases)) + " added, 0 changed, 0 skipped"), std::string::npos)
+      << imp.out;
+  const auto all = companies("db");
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(all.at("Co " + std::to_string(i)).at("state"), cases[i].stored) << "'" << cases[i].cell << "'";
 }
 
 TEST_F(ImportCsv, ImportedCompaniesAreStampedWithTheImport) {
