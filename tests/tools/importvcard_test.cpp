@@ -76,7 +76,7 @@ TEST_F(ImportVcard, PhoneAndAddressBookFilesOfEachVersion) {
            "Kwame Kofi Mensah|Kwame Kofi Mensah|||||||||Met at the Accra trade show||Tiles",
            // UTF-8 in quoted-printable, the work address before the home one,
            // a note of two lines.
-           "Müller Präzision GmbH|Jürgen Müller|Geschäftsführer|Königstraße 5||Stuttgart|BW|70173|+49 711 555 0134|+49 171 555 0134|Prefers calls before noon||Tiles",
+           "Müller Präzision GmbH|Jürgen Müller|Geschäftsführer|Königstraße 5||Stuttgart||70173|+49 711 555 0134|+49 171 555 0134|Prefers calls before noon||Tiles",
            // A soft line break of quoted-printable, and a department after the ORG.
            "Nordisk Trä AB|Åsa Lindqvist|||||||+46 8 555 012 34||Orders twice a year, in spring||Tiles",
        }},
@@ -89,8 +89,8 @@ TEST_F(ImportVcard, PhoneAndAddressBookFilesOfEachVersion) {
            "Chloé Anne Dubois|Chloé Anne Dubois||8 rue de la République||Lyon||69002|+33 6 55 50 01 77||Friend of the Lyon office||Tiles",
            "Harbor & Sons, Inc.|Sam O'Neill|Purchasing|200 Atlantic Ave|Suite 400|Boston|MA|02110|(617) 555-0191|(617) 555-0190|||Tiles",
            "Pacific Rim Logistics|||1500 Harbor Way||Seattle|WA|98101|(206) 555-0150||Main switchboard only||Tiles",
-           "Shenzhen Bright Electronics Ma|Li Wei|Sales Director for Overseas |88 Keji Road||Shenzhen|GU|518057|+86 755 5550 8888||A very long note that will not||Tiles",
-           "Tanaka Seiko K.K.|Mei Tanaka|Manager|1-2-3 Marunouchi||Chiyoda-ku|TO|100-0005|+81 3 5555 0101|+81 90 5555 0102|||Tiles",
+           "Shenzhen Bright Electronics Ma|Li Wei|Sales Director for Overseas |88 Keji Road||Shenzhen||518057|+86 755 5550 8888||A very long note that will not||Tiles",
+           "Tanaka Seiko K.K.|Mei Tanaka|Manager|1-2-3 Marunouchi||Chiyoda-ku||100-0005|+81 3 5555 0101|+81 90 5555 0102|||Tiles",
            "Vinos Ruiz S.L.|Tomás Ruiz Jr.|Enólogo|Calle Mayor 3|Bodega 2|Madrid||28013|+34 91 555 0177||Line one Line two Line three||Tiles",
            "Whitfield Bakery|Dana Whitfield|Owner|12 Baker's Row|Unit 5|Portland|OR|97205|(503) 555-0112||Orders flour in bulk every mon||Tiles",
            "Zoë Papadopoulos|Zoë Papadopoulos|Freelance designer||||||+30 69 5550 3344||||Tiles",
@@ -132,6 +132,9 @@ TEST_F(ImportVcard, CutsAndUnmappedCharactersAreListedWithTheCardsLine) {
   // The Shenzhen card begins on line 47 of the file.
   for (const char* cut : {"name cut to 30 characters", "title cut to 28 characters", "memo cut to 30 characters"})
     EXPECT_NE(imp.out.find(fixture("phone-3.0.vcf") + ": line 47: " + cut), std::string::npos) << cut << "\n" << imp.out;
+  // A region that is no US state is left out, said once.
+  EXPECT_NE(imp.out.find(": line 47: state 'Guangdong' is not a US state's code or name; left out"), std::string::npos)
+      << imp.out;
   EXPECT_NE(imp.out.find(": line 86: 6 characters without a code page 437 form became '?'"), std::string::npos)
       << imp.out;
 }
