@@ -40,14 +40,17 @@ const std::vector<CommandSpec>& commands() {
        {},
        {{"DIR", false}},
        runrecover},
-      {"export", "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 | --ics [--all] [DIR]",
+      {"export", "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 | --vdir FOLDER | --ics [--all] [DIR]",
        "    write every company to standard output as CSV (UTF-8, CR LF; --bom for\n"
        "    spreadsheet programs) or as vCard 4.0 / 3.0 cards.  A CSV cell that a\n"
        "    spreadsheet would run as a formula gets one apostrophe before it, which\n"
        "    import takes away again; --raw writes every cell as it is.  --ics writes\n"
-       "    the dated contacts as iCalendar events (--all: the calls and letters too).\n",
+       "    the dated contacts as iCalendar events (--all: the calls and letters too).\n"
+       "    --vdir writes one vCard 4.0 file per company into FOLDER (made when\n"
+       "    missing), only the files that changed, and removes those of companies\n"
+       "    gone; other files there are left alone.\n",
        {{"--csv", nullptr}, {"--bom", nullptr}, {"--raw", nullptr}, {"--vcard", nullptr}, {"--vcard3", nullptr},
-        {"--ics", nullptr}, {"--all", nullptr}},
+        {"--vdir", "FOLDER"}, {"--ics", nullptr}, {"--all", nullptr}},
        {{"DIR", false}},
        runexport},
       {"import", "usage: veldrix-admin import --csv|--vcard|--vdir FILE [--product TEXT] [--dry-run] [DIR]",

@@ -1,5 +1,5 @@
 // veldrix-admin export: every company to standard output, as CSV (RFC 4180,
-// UTF-8, CR LF) or as vCards.  Nothing in the installation is changed.
+// UTF-8, CR LF) or as vCards; or to a folder of vCards (adminvdir.cpp).  Nothing in the installation is changed.
 // A CSV cell that a spreadsheet would run as a formula goes out behind one
 // apostrophe (csvguard), which import takes away again; --raw leaves every
 // cell as it is.
@@ -26,6 +26,11 @@ bool writeall(const std::string& text) {
 
 int runexport(const Args& args) {
   if (args.has("--ics")) return runexportics(args);
+  if (args.has("--vdir")) {
+    for (const char* other : {"--csv", "--vcard", "--vcard3", "--bom", "--raw", "--all"})
+      if (args.has(other)) return usageerror(args, std::string(other) + " does not go with --vdir");
+    return runexportvdir(args);
+  }
   if (args.has("--all")) return usageerror(args, "--all goes with --ics only");
   int format = 0;  // 1 CSV, 4 vCard 4.0, 3 vCard 3.0
   for (const auto& [name, value] : args.options) {
@@ -34,7 +39,7 @@ int runexport(const Args& args) {
     format = name == "--csv" ? 1 : name == "--vcard" ? 4 : 3;
   }
   const bool bom = args.has("--bom"), raw = args.has("--raw");
-  if (format == 0) return usageerror(args, "needs --csv, --vcard, --vcard3 or --ics");
+  if (format == 0) return usageerror(args, "needs --csv, --vcard, --vcard3, --vdir or --ics");
   if (bom && format != 1) return usageerror(args, "--bom goes with --csv only");
   if (raw && format != 1) return usageerror(args, "--raw goes with --csv only");
   const std::string dir = args.word(0, ".");

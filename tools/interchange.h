@@ -52,4 +52,15 @@ PersonName personname(const std::string& contact);
 // the company names one, follows in a card of its own.
 std::string vcardof(const CompanyRecord& rec, int version);
 
+// The company as one vCard 4.0 card standing alone, for a folder of cards
+// (one a file, as CardDAV keeps them): the card of vcardof with the
+// contact person in it as RELATED text and their TITLE.
+std::string vcardalone(const CompanyRecord& rec);
+
+// The name of the company's file in such a folder: its UID's UUID + ".vcf".
+std::string vcardfilename(const CompanyRecord& rec);
+
+// export --vdir FOLDER (adminvdir.cpp).
+int runexportvdir(const Args& args);
+
 }  // namespace vx::admin

@@ -53,17 +53,20 @@ PersonName personname(const std::string& contact) {
   return who;
 }
 
-std::string vcardof(const CompanyRecord& rec, int version) {
+namespace {
+
+// The company's own card.  With whole (4.0 only), the card stands alone:
+// the contact person goes into it as RELATED text and TITLE instead of a
+// card of their own.
+std::string companycard(const CompanyRecord& rec, int version, bool whole) {
   const bool v4 = version == 4;
   const std::string name = slot(rec.name, sizeof rec.name);
   const std::string contact = slot(rec.contact, sizeof rec.contact);
-  const std::string orguid = uuidof(name);
-  const std::string personuid = uuidof(name + "\n" + contact);
   std::string card;
   card += line("BEGIN:VCARD");
   card += line(v4 ? "VERSION:4.0" : "VERSION:3.0");
   if (v4) card += line("KIND:org");
-  card += line("UID:" + orguid);
+  card += line("UID:" + uuidof(name));
   card += line("FN:" + esc(name));
   // 3.0 requires N on every card; a company has no person's name.
   if (!v4) card += line("N:;;;;");
@@ -95,8 +98,26 @@ std::string vcardof(const CompanyRecord& rec, int version) {
   if (!product.empty()) card += line("X-VELDRIX-PRODUCT:" + esc(product));
   const std::string sic = slot(rec.siccode, sizeof rec.siccode);
   if (!sic.empty()) card += line("X-VELDRIX-SIC:" + esc(sic));
-  if (v4 && !contact.empty()) card += line("RELATED;TYPE=contact:" + personuid);
+  if (whole) {
+    const std::string title = slot(rec.title, sizeof rec.title);
+    if (!title.empty()) card += line("TITLE:" + esc(title));
+    if (!contact.empty()) card += line("RELATED;TYPE=contact;VALUE=text:" + esc(contact));
+  } else if (v4 && !contact.empty()) {
+    card += line("RELATED;TYPE=contact:" + uuidof(name + "\n" + contact));
+  }
   card += line("END:VCARD");
+  return card;
+}
+
+}  // namespace
+
+std::string vcardof(const CompanyRecord& rec, int version) {
+  const bool v4 = version == 4;
+  const std::string name = slot(rec.name, sizeof rec.name);
+  const std::string contact = slot(rec.contact, sizeof rec.contact);
+  const std::string orguid = uuidof(name);
+  const std::string personuid = uuidof(name + "\n" + contact);
+  std::string card = companycard(rec, version, false);
   if (contact.empty()) return card;
 
   const PersonName who = personname(contact);
@@ -117,6 +138,12 @@ std::string vcardof(const CompanyRecord& rec, int version) {
   if (v4) card += line("RELATED;TYPE=co-worker:" + orguid);
   card += line("END:VCARD");
   return card;
+}
+
+std::string vcardalone(const CompanyRecord& rec) { return companycard(rec, 4, true); }
+
+std::string vcardfilename(const CompanyRecord& rec) {
+  return uuidof(slot(rec.name, sizeof rec.name)).substr(9) + ".vcf";
 }
 
 }  // namespace vx::admin

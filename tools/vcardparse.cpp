@@ -96,6 +96,7 @@ std::string parseline(const std::string& text, VcardProp* p, bool* qp, std::stri
   if (name.empty()) return "a line without a property name";
   p->name = name;
   p->types.clear();
+  p->valuetype.clear();
   *qp = false;
   charset->clear();
   for (size_t k = 1; k < pieces.size(); ++k) {
@@ -111,6 +112,8 @@ std::string parseline(const std::string& text, VcardProp* p, bool* qp, std::stri
     }
     if (pname == "ENCODING") {
       if (upper(pvalue) == "QUOTED-PRINTABLE") *qp = true;
+    } else if (pname == "VALUE") {
+      p->valuetype = lower(pvalue);
     } else if (pname == "CHARSET") {
       *charset = upper(pvalue);
     } else if (pname == "TYPE") {

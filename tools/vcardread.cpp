@@ -299,6 +299,11 @@ RowSource::Result VcardSource::next(ImportRow* row, std::string* why) {
     put(row, "contact", cardperson(c));
     return kRow;
   }
+  for (const VcardProp& p : c.props)
+    if (p.name == "RELATED" && p.valuetype == "text") {
+      put(row, "contact", trimmed(vcardtext(p.value)));
+      break;
+    }
   // The person of the company may follow, in the same file.
   switch (card(&pending_, &broken_, false)) {
     case VcardReader::kCard:

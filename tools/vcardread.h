@@ -15,7 +15,8 @@
 // and this system's own X-VELDRIX-PRODUCT and X-VELDRIX-SIC.  A company
 // card (KIND:org, or in 3.0 a card whose FN is its ORG and whose N is
 // empty) and the card of a person of that company right after it make
-// one row, as export writes them.
+// one row, as export writes them.  A company card standing alone (as
+// export --vdir writes it) names its person in RELATED text.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ namespace vx::admin {
 struct VcardProp {
   std::string name;                 // upper case, group prefix dropped
   std::vector<std::string> types;   // TYPE values, lower case
+  std::string valuetype;            // VALUE, lower case ("" when not given)
   std::string value;                // UTF-8, text escapes still in
 };
 

@@ -364,7 +364,7 @@ TEST_F(Admin, TheCommandLineIsAnsweredInOneForm) {
       {"check --help", 0, "usage: veldrix-admin check [DIR]", "", nullptr},
       {"reindex db -h", 0, "usage: veldrix-admin reindex [DIR]", "", nullptr},
       {"recover --bogus --help", 0, "usage: veldrix-admin recover [DIR]", "", nullptr},
-      {"export -h", 0, "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 | --ics [--all] [DIR]", "", nullptr},
+      {"export -h", 0, "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 | --vdir FOLDER | --ics [--all] [DIR]", "", nullptr},
       {"import --help", 0, "usage: veldrix-admin import --csv|--vcard|--vdir FILE [--product TEXT] [--dry-run] [DIR]", "", nullptr},
       {"find -h", 0, "usage: veldrix-admin find TEXT [DIR]", "", nullptr},
       // The same unknown option, the same form for every command.
@@ -373,7 +373,7 @@ TEST_F(Admin, TheCommandLineIsAnsweredInOneForm) {
       {"reindex -x", 2, "", "veldrix-admin reindex: unknown option '-x'", "usage: veldrix-admin reindex [DIR]"},
       {"recover -x", 2, "", "veldrix-admin recover: unknown option '-x'", "usage: veldrix-admin recover [DIR]"},
       {"export -x", 2, "", "veldrix-admin export: unknown option '-x'",
-       "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 | --ics [--all] [DIR]"},
+       "usage: veldrix-admin export --csv [--bom] [--raw] | --vcard | --vcard3 | --vdir FOLDER | --ics [--all] [DIR]"},
       {"import -x", 2, "", "veldrix-admin import: unknown option '-x'", "usage: veldrix-admin import --csv|--vcard|--vdir FILE [--product TEXT] [--dry-run] [DIR]"},
       {"find -x", 2, "", "veldrix-admin find: unknown option '-x'", "usage: veldrix-admin find TEXT [DIR]"},
       {"export --csv=1 db", 2, "", "veldrix-admin export: --csv takes no value", "usage: veldrix-admin export"},
@@ -390,7 +390,7 @@ TEST_F(Admin, TheCommandLineIsAnsweredInOneForm) {
       {"import in.csv db", 2, "", "veldrix-admin import: needs --csv, --vcard or --vdir",
        "usage: veldrix-admin import"},
       // What only the command can see, in the same form.
-      {"export db", 2, "", "veldrix-admin export: needs --csv, --vcard, --vcard3 or --ics", "usage: veldrix-admin export"},
+      {"export db", 2, "", "veldrix-admin export: needs --csv, --vcard, --vcard3, --vdir or --ics", "usage: veldrix-admin export"},
       {"export --csv --vcard db", 2, "", "veldrix-admin export: one format only", "usage: veldrix-admin export"},
       {"export --vcard --bom db", 2, "", "veldrix-admin export: --bom goes with --csv only",
        "usage: veldrix-admin export"},
