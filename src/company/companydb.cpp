@@ -37,9 +37,10 @@ void companysettle() {
   if (btCheckpointPending()) ttysetidle(checkpointidle, kCheckpointIdleSeconds);
 }
 
-void companyclose() {
-  if (dbhandle != 0) btClose(dbhandle);
+int companyclose() {
+  const int ok = dbhandle != 0 ? btClose(dbhandle) : 1;
   dbhandle = 0;
+  return ok == 1 ? 1 : 0;
 }
 
 void companyreset() {

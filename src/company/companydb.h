@@ -33,7 +33,9 @@ int companyopen(const char* base);
 
 // Closes the company database (btClose, which writes out what the cache
 // still holds); dbhandle becomes 0.  Safe to call when it is closed.
-void companyclose();
+// Returns 1; 0 when what it held could not all be written (errnum says
+// why; the database is closed all the same).
+int companyclose();
 
 // For each pause of the operator (an idle routine): makes the headers of a
 // direct sync durable (btSettleHeaders) and, when the journal holds

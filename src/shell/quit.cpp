@@ -21,6 +21,8 @@ namespace {
 
 bool baseclosed = false;
 bool closed = false;
+// Why the database's close failed; "" when it closed whole.
+std::string closefailed;
 
 // The company database (which writes out what it still holds) and the
 // settings file, once.  Every way out does this before it touches the
@@ -29,7 +31,7 @@ bool closed = false;
 void closefiles() {
   if (baseclosed) return;
   baseclosed = true;
-  closebase();
+  closefailed = closebase();
 }
 
 }  // namespace
@@ -56,6 +58,7 @@ void shellclose() {
 void shellreset() {
   baseclosed = false;
   closed = false;
+  closefailed.clear();
   shelljournal = true;
   consoleisopen = false;
   starttime = 0;
@@ -74,6 +77,13 @@ void quit() {
     ttyrefresh();
   }
   shellclose();
+  if (!closefailed.empty()) {
+    // The operator has left the screen: the last word must say that the
+    // latest changes may not be in the files.
+    platform().writeout("the last changes could not be written to the files: " + closefailed + "\n");
+    platform().writeout("run \"veldrix-admin check\" in this folder before the next start\n");
+    platform().exitprocess(1);
+  }
   platform().writeout("Thanks for using VELDRIX\n");
   platform().writeout("You were logged on: " + elapsed + "\n");
   platform().exitprocess(0);

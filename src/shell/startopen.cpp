@@ -17,6 +17,7 @@
 #include "settings/settingsrange.h"
 #include "storage/database.h"
 #include "storage/dblock.h"
+#include "storage/errtext.h"
 
 namespace vx {
 
@@ -73,10 +74,12 @@ void openbase(const char* base) {
   }
 }
 
-void closebase() {
-  companyclose();
+std::string closebase() {
+  std::string why;
+  if (!companyclose()) why = errtext();
   settingsclose();
   dbUnlock();
+  return why;
 }
 
 }  // namespace vx

@@ -9,6 +9,8 @@
 // (the company database).  The system never creates them; veldrix-admin does.
 #pragma once
 
+#include <string>
+
 namespace vx {
 
 // The start-up open, in this order: today's date from the clock; the
@@ -38,6 +40,9 @@ void openbase(const char* base);
 // Closes the company database (btClose, which writes out what the cache
 // still holds) and the settings file, and gives up the locks.  Safe to call when either is closed
 // already; used by the exit and by the shutdown on SIGHUP and SIGTERM.
-void closebase();
+// Returns "" when the database was closed whole, else why its last
+// changes could not be written (the files are closed and unlocked all the
+// same, and stay marked for check and recover).
+std::string closebase();
 
 }  // namespace vx

@@ -868,6 +868,34 @@ TEST_F(PagesTest, AFailedSyncIsSaidOnRowTwentyFour) {
   EXPECT_TRUE(said);
 }
 
+// A close that cannot write the last changes (the disk filled after the
+// change) is said once the screen is left, and the run ends with status 1
+// instead of the thanks of a clean exit.
+TEST_F(PagesTest, AFailedCloseIsSaidAtTheExit) {
+  vx::SettingsHeader s = namedcodes();
+  s.syncfreq = 20;
+  installwith({acme(), baker(), cobalt()}, s);
+  vx::PosixFileSys posix;
+  vx::FaultFileSys fault(posix);
+  keys({kPastIntro, kPages});
+  // The change and the exit follow each other with no pause, so no quiet
+  // flush writes the change before the close.
+  then({"\r", "\r\r\r\r\r\r\r\r", "Jo\r", kEsc, "y\r", kEsc, kEsc, "y\r"}, [&] {
+    fault.arm(vx::Fault::DiskFull, 1);
+    vx::setfilesys(&fault);
+  });
+  const bool ended = run();
+  vx::setfilesys(nullptr);
+  vx::btAbandonAll();
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(fault.fired());
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(p.out(),
+            "the last changes could not be written to the files: No space left on device\n"
+            "run \"veldrix-admin check\" in this folder before the next start\n");
+  EXPECT_FALSE(p.consoleisopen());
+}
+
 // With syncfreq 1 an add and a change are flushed before the next prompt
 // too, and a prompt with no change before it says nothing.
 struct SyncCase {
