@@ -22,7 +22,7 @@ BENCHBUILD := build/bench-release
 SCALE      ?= 100000
 TESTCONFIG := -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_WERROR=ON
 PACKAGES   := cmake g++ make libncurses-dev libgtest-dev tmux libsqlite3-dev locales python3 python3-vobject \
-              python3-icalendar calcurse faketime time
+              python3-icalendar calcurse faketime time khard vdirsyncer radicale abook
 
 FUZZTIME  ?= 60
 FUZZBUILD := build/fuzz
