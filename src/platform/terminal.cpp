@@ -96,7 +96,7 @@ void asktogrow(int& rows, int& cols) {
 }  // namespace
 
 std::string toosmallmessage(int rows, int cols) {
-  return "screen must be at least 80 by 25 (it is " + std::to_string(cols) + " by " +
+  return "screen must be at least 80 by 24 (it is " + std::to_string(cols) + " by " +
          std::to_string(rows) + "): enlarge the window";
 }
 

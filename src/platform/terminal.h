@@ -10,7 +10,7 @@
 // - consoleopen first asks a terminal smaller than 80x24 to grow to 80x25
 //   (the xterm window-size request, sent only where TERM names a terminal
 //   that knows it) and waits briefly for the new size.  A terminal still
-//   too small is refused with "screen must be at least 80 by 25 (it is 80
+//   too small is refused with "screen must be at least 80 by 24 (it is 80
 //   by 23): enlarge the window" (its real size) and otherwise left
 //   untouched; an unknown terminal type gives "terminal type not known",
 //   and one that cannot address the cursor "the terminal cannot address

@@ -25,7 +25,7 @@ struct _win_st;  // the terminal library's WINDOW
 
 namespace vx {
 
-// "screen must be at least 80 by 25 (it is C by R): enlarge the window"
+// "screen must be at least 80 by 24 (it is C by R): enlarge the window"
 // for a terminal of rows x cols.
 std::string toosmallmessage(int rows, int cols);
 // "the terminal cannot address the cursor (TERM is dumb)", with TERM's

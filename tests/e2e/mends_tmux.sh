@@ -29,7 +29,7 @@ sock="vxmends$$"
 session=vx
 trap cleanup EXIT INT TERM
 
-toosmall="screen must be at least 80 by 25 (it is 80 by 23): enlarge the window"
+toosmall="screen must be at least 80 by 24 (it is 80 by 23): enlarge the window"
 hidden="24 rows: the key bar is hidden - F1 lists the keys"
 
 # The title's date at the end of row 1, e.g. "TUESDAY 22 DEC 26".

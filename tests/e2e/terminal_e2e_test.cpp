@@ -403,7 +403,7 @@ TEST_F(Termcheck, ResizeRepaintsTheWholeScreenAtTheTopLeft) {
   // where the line fits, a short form where it does not.
   tmux_.tmux("resize-window -t t -x 80 -y 23");
   EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) {
-    return sc.size() == 23 && row(sc, 0) == "screen must be at least 80 by 25 (it is 80 by 23): enlarge the window";
+    return sc.size() == 23 && row(sc, 0) == "screen must be at least 80 by 24 (it is 80 by 23): enlarge the window";
   }, &s)) << row(s, 0);
   tmux_.tmux("resize-window -t t -x 60 -y 20");
   EXPECT_TRUE(tmux_.waitscreen("t", [](const auto& sc) {
@@ -599,11 +599,11 @@ TEST_P(TermcheckRefusal, ConsoleIsRefusedWithTheMessageAndTheTerminalLeftAlone) 
 // tmux takes no window-size request from its panes, so the grow request
 // sent first changes nothing here (a terminal that grows: see below).
 const RefusalCase kRefusalCases[] = {
-    {79, 24, "", "screen must be at least 80 by 25 (it is 79 by 24): enlarge the window"},
-    {79, 25, "", "screen must be at least 80 by 25 (it is 79 by 25): enlarge the window"},
-    {80, 23, "", "screen must be at least 80 by 25 (it is 80 by 23): enlarge the window"},
-    {80, 25, "LINES=23", "screen must be at least 80 by 25 (it is 80 by 23): enlarge the window"},
-    {80, 25, "COLUMNS=79", "screen must be at least 80 by 25 (it is 79 by 25): enlarge the window"},
+    {79, 24, "", "screen must be at least 80 by 24 (it is 79 by 24): enlarge the window"},
+    {79, 25, "", "screen must be at least 80 by 24 (it is 79 by 25): enlarge the window"},
+    {80, 23, "", "screen must be at least 80 by 24 (it is 80 by 23): enlarge the window"},
+    {80, 25, "LINES=23", "screen must be at least 80 by 24 (it is 80 by 23): enlarge the window"},
+    {80, 25, "COLUMNS=79", "screen must be at least 80 by 24 (it is 79 by 25): enlarge the window"},
     {80, 25, "TERM=no-such-terminal", "terminal type not known"},
     {80, 25, "TERM=dumb", "the terminal cannot address the cursor (TERM is dumb)"},
 };
